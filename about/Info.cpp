@@ -1,0 +1,7 @@
+#include "about/Info.h"
+
+Tinfodialog::Tinfodialog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Infodialog"));
+    resize(489, 194);
+}

@@ -1,0 +1,171 @@
+#include "app/Inifile.h"
+
+#include "app/Error.h"
+#include "app/Texthelpers.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+QStringList Readlines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray data = file.readAll();
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    QStringList lines = QString::fromUtf8(data).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the line end of the last line opens no further line
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// The section name when line is a section header, or a null string.
+QString Sectionname(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(u'['))
+        return {};
+    const qsizetype close = trimmed.indexOf(u']');
+    if (close < 0)
+        return {};
+    return trimmed.mid(1, close - 1).trimmed();
+}
+
+// Splits a "key=value" line; false for lines without "=".
+bool Splitline(const QString &line, QString &key, QString &value)
+{
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return false;
+    key = line.left(equals).trimmed();
+    value = line.mid(equals + 1).trimmed();
+    return true;
+}
+
+bool Same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+Inifile::Inifile(QString path, Mode mode) : m_path(std::move(path)), m_mode(mode)
+{
+    if (m_mode == Mode::Readall)
+        m_lines = Readlines(m_path);
+}
+
+void Inifile::Refresh() const
+{
+    if (m_mode == Mode::Writethrough)
+        m_lines = Readlines(m_path);
+}
+
+void Inifile::Reload()
+{
+    m_lines = Readlines(m_path);
+}
+
+Inifile::Position Inifile::Find(const QString &section, const QString &key) const
+{
+    Position position;
+    bool inside = false;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const QString &line = m_lines[i];
+        const QString name = Sectionname(line);
+        if (!name.isNull()) {
+            if (inside)
+                break; // the first section of this name is the one that counts
+            inside = Same(name, section);
+            if (inside) {
+                position.sectionLine = i;
+                position.insertLine = i + 1;
+            }
+            continue;
+        }
+        if (!inside || line.trimmed().isEmpty())
+            continue;
+        position.insertLine = i + 1;
+        QString lineKey, value;
+        if (position.keyLine < 0 && !key.isNull() && Splitline(line, lineKey, value) && Same(lineKey, key))
+            position.keyLine = i;
+    }
+    return position;
+}
+
+QString Inifile::Readstring(const QString &section, const QString &key, const QString &fallback) const
+{
+    Refresh();
+    const Position position = Find(section, key);
+    QString lineKey, value;
+    if (position.keyLine < 0 || !Splitline(m_lines[position.keyLine], lineKey, value))
+        return fallback;
+    return value;
+}
+
+int Inifile::Readinteger(const QString &section, const QString &key, int fallback) const
+{
+    int value = 0;
+    return Strtoint(Readstring(section, key, QString()), value) ? value : fallback;
+}
+
+bool Inifile::Readbool(const QString &section, const QString &key, bool fallback) const
+{
+    return Readinteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+bool Inifile::Sectionexists(const QString &section) const
+{
+    Refresh();
+    return Find(section, QString()).sectionLine >= 0;
+}
+
+bool Inifile::Valueexists(const QString &section, const QString &key) const
+{
+    Refresh();
+    return Find(section, key).keyLine >= 0;
+}
+
+void Inifile::Writestring(const QString &section, const QString &key, const QString &value)
+{
+    Refresh();
+    const Position position = Find(section, key);
+    if (position.keyLine >= 0) {
+        QString lineKey, old;
+        Splitline(m_lines[position.keyLine], lineKey, old);
+        m_lines[position.keyLine] = lineKey + u'=' + value;
+    } else if (position.sectionLine >= 0) {
+        m_lines.insert(position.insertLine, key + u'=' + value);
+    } else {
+        m_lines << u'[' + section + u']' << key + u'=' + value;
+    }
+    if (m_mode == Mode::Writethrough)
+        Updatefile();
+}
+
+void Inifile::Writeinteger(const QString &section, const QString &key, int value)
+{
+    Writestring(section, key, QString::number(value));
+}
+
+QString Inifile::Text() const
+{
+    QString text;
+    for (const QString &line : m_lines)
+        text += line + u'\n';
+    return text;
+}
+
+void Inifile::Updatefile() const
+{
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Text().toUtf8()) < 0 || !file.commit())
+        throw Error(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(m_path, file.errorString()));
+}

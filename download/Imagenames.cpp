@@ -1,0 +1,27 @@
+#include "download/Imagenames.h"
+
+#include "app/Texthelpers.h"
+#include "settings/Settingsvalues.h"
+
+#include <QDir>
+
+QString Imagename(QChar letter, qint64 number)
+{
+    const QString digits = QStringLiteral("0000000") + QString::number(number);
+    return letter + digits.right(8) + QStringLiteral(".jpg");
+}
+
+QString Urllast(QString value)
+{
+    if (value.endsWith(u'/'))
+        value.chop(1);
+    const int p = Lastpos(QStringLiteral("/"), value);
+    return value.mid(p);
+}
+
+QString Targetfolder(const QString &folder, const Settingsvalues &settings)
+{
+    if (settings.Urlmapticked())
+        return folder + Urllast(settings.Urltext()) + QDir::separator();
+    return folder;
+}

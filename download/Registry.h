@@ -1,0 +1,50 @@
+#pragma once
+#include "download/Imagenames.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+// The known-image registry: one byte per image number 0 to 1,000,000 for each camera.
+// Any byte other than 0 means the image counts as present and every download skips it.
+// The one-byte layout is also the layout of the list files, which are raw copies of it.
+class Registry {
+public:
+    static constexpr int Highestnumber = 1000000;
+    static constexpr int Size = Highestnumber + 1;
+
+    Registry();
+
+    // A number outside 0 to 1,000,000 is never known.
+    bool Known(Camera camera, qint64 number) const;
+    // Stores mark (1 or 0) for number; numbers outside the range are ignored.
+    void Mark(Camera camera, qint64 number, bool mark);
+    // All flags of both cameras false.
+    void Clear();
+
+    // The raw flags of one camera (Narray, Warray), Size bytes.
+    QByteArray &Flags(Camera camera) { return camera == Camera::Nac ? m_narray : m_warray; }
+    const QByteArray &Flags(Camera camera) const { return camera == Camera::Nac ? m_narray : m_warray; }
+
+    static bool Inrange(qint64 number) { return number >= 0 && number <= Highestnumber; }
+
+private:
+    QByteArray m_narray;
+    QByteArray m_warray;
+};
+
+// Dateinamen: the image file names found on an index page, slots numbered from 1, at most
+// 30,000 of them.
+class Linktable {
+public:
+    static constexpr int Capacity = 30000;
+
+    // False, storing nothing, when the table is full.
+    bool Add(const QString &name);
+    int Count() const { return int(m_names.size()); }
+    // Slot index, 1 to Count().
+    const QString &At(int index) const { return m_names.at(index - 1); }
+    void Clear() { m_names.clear(); }
+
+private:
+    QStringList m_names;
+};

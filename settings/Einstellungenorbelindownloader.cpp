@@ -1,0 +1,265 @@
+#include "settings/Einstellungenorbelindownloader.h"
+
+#include "settings/Numericedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+int Combohistory::count() const
+{
+    return m_box->count();
+}
+
+QString Combohistory::at(int index) const
+{
+    return m_box->itemText(index);
+}
+
+void Combohistory::insert(int index, const QString &text)
+{
+    const QString shown = m_box->currentText();
+    const bool wasEmpty = m_box->count() == 0;
+    m_box->insertItem(index, text);
+    if (wasEmpty && m_box->currentIndex() != -1)
+        m_box->setCurrentIndex(-1); // an entry added to an empty list is not a choice
+    if (m_box->currentText() != shown)
+        m_box->setEditText(shown);
+}
+
+void Combohistory::removeAt(int index)
+{
+    const QString shown = m_box->currentText();
+    const bool wasCurrent = m_box->currentIndex() == index;
+    m_box->removeItem(index);
+    if (wasCurrent)
+        m_box->setCurrentIndex(-1);
+    if (m_box->currentText() != shown)
+        m_box->setEditText(shown);
+}
+
+namespace {
+
+QLabel *Makelabel(const char *name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+Numericedit *Makefield(const char *name, const QString &text, int width, QWidget *parent)
+{
+    auto *field = new Numericedit(text, parent);
+    field->setObjectName(QLatin1String(name));
+    field->setFixedWidth(width + 16);
+    return field;
+}
+
+QComboBox *Makebox(const char *name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert); // the lists change only by the designed rules
+    box->setMinimumWidth(365);
+    return box;
+}
+
+QToolButton *Makespeedbutton(const char *name, QStyle::StandardPixmap picture, int tag, const QString &hint,
+                             QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(parent->style()->standardIcon(picture));
+    button->setFixedSize(24, 24);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setProperty("Tag", tag);
+    // "tooltip|long hint": the part before the bar is the tooltip, the rest the status text.
+    const qsizetype bar = hint.indexOf(u'|');
+    button->setToolTip(bar < 0 ? hint : hint.left(bar));
+    if (bar >= 0)
+        button->setStatusTip(hint.mid(bar + 1));
+    return button;
+}
+
+} // namespace
+
+Teinstellungsformular::Teinstellungsformular(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("einstellungsformular"));
+    setWindowTitle(QStringLiteral("Einstellungen"));
+    Buildcontrols();
+    Buildlayout();
+    m_urllist = Combohistory(Url);
+    m_verzeichnislist = Combohistory(Verzeichnis);
+}
+
+void Teinstellungsformular::Buildcontrols()
+{
+    // Created in the order of the form's design: the form store walks them in this order.
+    Telestart = Makefield("telestart", QStringLiteral("0"), 48, this);
+    Teleend = Makefield("teleend", QStringLiteral("0"), 48, this);
+    Url = Makebox("url", this);
+    Verzeichnis = Makebox("verzeichnis", this);
+    Wwstart = Makefield("wwstart", QStringLiteral("0"), 48, this);
+    Wwend = Makefield("wwend", QStringLiteral("0"), 49, this);
+    Groupbox1 = new QGroupBox(QStringLiteral("Folgende Bilder nicht laden"), this);
+    Groupbox1->setObjectName(QStringLiteral("Groupbox1"));
+    Kleiner = Makefield("kleiner", QStringLiteral("6"), 53, Groupbox1);
+    Groesser = Makefield("groesser", QStringLiteral("200"), 52, Groupbox1);
+    Urlmap = new QCheckBox(QStringLiteral("URL auf  Dir abbilden"), this);
+    Urlmap->setObjectName(QStringLiteral("urlmap"));
+    timeout = Makefield("timeout", QStringLiteral("1000"), 49, this);
+
+    Label3 = Makelabel("Label3", QStringLiteral("URL:"), this);
+    Label4 = Makelabel("Label4", QStringLiteral("Verzeichnis:"), this);
+    Statictext1 = Makelabel("Statictext1", QStringLiteral("NAC Startnummer:"), this);
+    Statictext2 = Makelabel("Statictext2", QStringLiteral("NAC Endnummer:"), this);
+    Statictext5 = Makelabel("Statictext5", QStringLiteral("WAC Startnummer:"), this);
+    Statictext6 = Makelabel("Statictext6", QStringLiteral("WAC Endnummer:"), this);
+    Label5 = Makelabel("Label5", QStringLiteral("Timeout [ms]"), this);
+    Statictext3 = Makelabel("Statictext3", QStringLiteral("kleiner als"), Groupbox1);
+    Label1 = Makelabel("Label1", QStringLiteral("KByte"), Groupbox1);
+    Statictext4 = Makelabel("Statictext4", QStringLiteral("größer als"), Groupbox1);
+    Label2 = Makelabel("Label2", QStringLiteral("KByte"), Groupbox1);
+
+    const QString gapHint = QStringLiteral("Suche Lücke ab linker Startnummer");
+    const QString highestHint = QStringLiteral("Suche Bild mit höchster Nummer|Suche erste Nummer nach dem Start");
+    Speedbutton1 = Makespeedbutton("Speedbutton1", QStyle::SP_DirOpenIcon, 0, QString(), this);
+    Suchetele = Makespeedbutton("Suchetele", QStyle::SP_FileDialogContentsView, 0, gapHint, this);
+    Speedbutton2 = Makespeedbutton("Speedbutton2", QStyle::SP_ArrowUp, 0, highestHint, this);
+    Sucheww = Makespeedbutton("Sucheww", QStyle::SP_FileDialogContentsView, 1, gapHint, this);
+    Speedbutton3 = Makespeedbutton("Speedbutton3", QStyle::SP_ArrowUp, 1, highestHint, this);
+    // The folder chooser and the number searches come with the dialog's full behaviour.
+    for (QToolButton *button : {Speedbutton1, Suchetele, Speedbutton2, Sucheww, Speedbutton3})
+        button->setEnabled(false);
+
+    Bitbtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    Bitbtn1->setObjectName(QStringLiteral("Bitbtn1"));
+    Bitbtn1->setDefault(true);
+    Bitbtn1->setMinimumSize(79, 27);
+    connect(Bitbtn1, &QPushButton::clicked, this, &QDialog::accept);
+
+    setTabOrder(Url, Verzeichnis);
+    setTabOrder(Verzeichnis, Telestart);
+    setTabOrder(Telestart, Teleend);
+    setTabOrder(Teleend, Wwstart);
+    setTabOrder(Wwstart, Wwend);
+    setTabOrder(Wwend, Urlmap);
+    setTabOrder(Urlmap, Kleiner);
+    setTabOrder(Kleiner, Groesser);
+    setTabOrder(Groesser, Bitbtn1);
+    setTabOrder(Bitbtn1, timeout);
+}
+
+void Teinstellungsformular::Buildlayout()
+{
+    auto *group = new QGridLayout(Groupbox1);
+    group->addWidget(Statictext3, 0, 0, 1, 2);
+    group->addWidget(Statictext4, 0, 2, 1, 2);
+    group->addWidget(Kleiner, 1, 0);
+    group->addWidget(Label1, 1, 1);
+    group->addWidget(Groesser, 1, 2);
+    group->addWidget(Label2, 1, 3);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->addWidget(Statictext1, 0, 0);
+    grid->addWidget(Telestart, 0, 1);
+    grid->addWidget(Suchetele, 0, 2);
+    grid->addWidget(Speedbutton2, 0, 3);
+    grid->addWidget(Statictext2, 0, 5);
+    grid->addWidget(Teleend, 0, 6);
+    grid->addWidget(Statictext5, 1, 0);
+    grid->addWidget(Wwstart, 1, 1);
+    grid->addWidget(Sucheww, 1, 2);
+    grid->addWidget(Speedbutton3, 1, 3);
+    grid->addWidget(Statictext6, 1, 5);
+    grid->addWidget(Wwend, 1, 6);
+    grid->addWidget(Label5, 2, 5);
+    grid->addWidget(timeout, 2, 6);
+    grid->addWidget(Urlmap, 2, 0, 1, 4);
+    grid->setColumnStretch(4, 1);
+
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(Verzeichnis, 1);
+    folderRow->addWidget(Speedbutton1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Bitbtn1, 0, Qt::AlignBottom);
+    bottom->addStretch(1);
+    bottom->addWidget(Groupbox1);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(Label3);
+    column->addWidget(Url);
+    column->addWidget(Label4);
+    column->addLayout(folderRow);
+    column->addSpacing(8);
+    column->addLayout(grid);
+    column->addLayout(bottom);
+}
+
+QString Teinstellungsformular::Urltext() const
+{
+    return Url->currentText();
+}
+
+void Teinstellungsformular::setUrltext(const QString &text)
+{
+    Url->setEditText(text);
+}
+
+QString Teinstellungsformular::Verzeichnistext() const
+{
+    return Verzeichnis->currentText();
+}
+
+void Teinstellungsformular::setVerzeichnistext(const QString &text)
+{
+    Verzeichnis->setEditText(text);
+}
+
+Numericedit *Teinstellungsformular::Field(Number field) const
+{
+    switch (field) {
+    case Number::Telestart:
+        return Telestart;
+    case Number::Teleend:
+        return Teleend;
+    case Number::Wwstart:
+        return Wwstart;
+    case Number::Wwend:
+        return Wwend;
+    case Number::Kleiner:
+        return Kleiner;
+    case Number::Groesser:
+        return Groesser;
+    case Number::Timeout:
+        return timeout;
+    }
+    return Telestart;
+}
+
+int Teinstellungsformular::ValueInt(Number field) const
+{
+    return Field(field)->ValueInt();
+}
+
+void Teinstellungsformular::setValueInt(Number field, int value)
+{
+    Field(field)->setValueInt(value);
+}
+
+bool Teinstellungsformular::Urlmapticked() const
+{
+    return Urlmap->isChecked();
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include "settings/Settingsvalues.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class Numericedit;
+
+// A combo box's drop-down list as a recently-used list. Changing the list never changes the
+// text in the box: an editable combo box would otherwise take the first entry as its text
+// when an entry is added to an empty list.
+class Combohistory : public Historylist {
+public:
+    explicit Combohistory(QComboBox *box) : m_box(box) {}
+    int count() const override;
+    QString at(int index) const override;
+    void insert(int index, const QString &text) override;
+    void removeAt(int index) override;
+
+private:
+    QComboBox *m_box;
+};
+
+// The settings dialog: its controls are the settings values.
+class Teinstellungsformular : public QDialog, public Settingsvalues {
+    Q_OBJECT
+public:
+    explicit Teinstellungsformular(QWidget *parent = nullptr);
+
+    QString Urltext() const override;
+    void setUrltext(const QString &text) override;
+    QString Verzeichnistext() const override;
+    void setVerzeichnistext(const QString &text) override;
+    Historylist &Urllist() override { return m_urllist; }
+    Historylist &Verzeichnislist() override { return m_verzeichnislist; }
+    int ValueInt(Number field) const override;
+    void setValueInt(Number field, int value) override;
+    bool Urlmapticked() const override;
+
+    Numericedit *Field(Number field) const;
+
+    // Controls in the order of the form's design (the order their values are stored in).
+    Numericedit *Telestart = nullptr;
+    Numericedit *Teleend = nullptr;
+    QComboBox *Url = nullptr;
+    QComboBox *Verzeichnis = nullptr;
+    Numericedit *Wwstart = nullptr;
+    Numericedit *Wwend = nullptr;
+    QGroupBox *Groupbox1 = nullptr;
+    Numericedit *Kleiner = nullptr;
+    Numericedit *Groesser = nullptr;
+    QCheckBox *Urlmap = nullptr;
+    Numericedit *timeout = nullptr;
+
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Statictext1 = nullptr;
+    QLabel *Statictext2 = nullptr;
+    QLabel *Statictext5 = nullptr;
+    QLabel *Statictext6 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Statictext3 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Statictext4 = nullptr;
+    QLabel *Label2 = nullptr;
+    QToolButton *Speedbutton1 = nullptr;
+    QToolButton *Suchetele = nullptr;
+    QToolButton *Speedbutton2 = nullptr;
+    QToolButton *Sucheww = nullptr;
+    QToolButton *Speedbutton3 = nullptr;
+    QPushButton *Bitbtn1 = nullptr;
+
+private:
+    void Buildcontrols();
+    void Buildlayout();
+
+    Combohistory m_urllist{nullptr};
+    Combohistory m_verzeichnislist{nullptr};
+};

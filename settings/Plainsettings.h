@@ -1,0 +1,39 @@
+#pragma once
+#include "settings/Settingsvalues.h"
+
+#include <array>
+
+class Stringhistory : public Historylist {
+public:
+    int count() const override { return int(m_texts.size()); }
+    QString at(int index) const override { return m_texts.at(index); }
+    void insert(int index, const QString &text) override { m_texts.insert(index, text); }
+    void removeAt(int index) override { m_texts.removeAt(index); }
+
+private:
+    QStringList m_texts;
+};
+
+// Settings values held in plain fields, with the dialog's defaults: for runs without a window.
+class Plainsettings : public Settingsvalues {
+public:
+    QString Urltext() const override { return m_url; }
+    void setUrltext(const QString &text) override { m_url = text; }
+    QString Verzeichnistext() const override { return m_verzeichnis; }
+    void setVerzeichnistext(const QString &text) override { m_verzeichnis = text; }
+    Historylist &Urllist() override { return m_urllist; }
+    Historylist &Verzeichnislist() override { return m_verzeichnislist; }
+    int ValueInt(Number field) const override { return m_numbers[size_t(field)]; }
+    void setValueInt(Number field, int value) override { m_numbers[size_t(field)] = value; }
+    bool Urlmapticked() const override { return m_urlmap; }
+    void setUrlmap(bool ticked) { m_urlmap = ticked; }
+
+private:
+    QString m_url;
+    QString m_verzeichnis;
+    Stringhistory m_urllist;
+    Stringhistory m_verzeichnislist;
+    // Telestart, Teleend, Wwstart, Wwend, Kleiner, Groesser, Timeout
+    std::array<int, 7> m_numbers{0, 0, 0, 0, 6, 200, 1000};
+    bool m_urlmap = false;
+};

@@ -1,0 +1,50 @@
+#include "settings/Settingsvalues.h"
+
+#include "app/Texthelpers.h"
+
+#include <QDir>
+
+bool Historylist::contains(const QString &text) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (at(i).compare(text, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QStringList Historylist::items() const
+{
+    QStringList texts;
+    for (int i = 0; i < count(); ++i)
+        texts << at(i);
+    return texts;
+}
+
+void Historylist::assign(const QStringList &texts)
+{
+    while (count() > 0)
+        removeAt(count() - 1);
+    for (const QString &text : texts)
+        insert(count(), text);
+}
+
+void Insertfirst(Historylist &list, const QString &text)
+{
+    if (!list.contains(text))
+        list.insert(0, text);
+    while (list.count() > Historylength)
+        list.removeAt(Historylength);
+}
+
+void Settingsvalues::Comboboxupdate()
+{
+    Insertfirst(Urllist(), Urltext());
+    Insertfirst(Verzeichnislist(), Verzeichnistext());
+}
+
+void Settingsvalues::Normalize()
+{
+    setVerzeichnistext(Appendchar(Verzeichnistext(), QDir::separator()));
+    setUrltext(Appendchar(Urltext(), u'/'));
+}
