@@ -1,4 +1,305 @@
+#include "app/Folders.h"
+#include "download/Orbelindownloadermain.h"
+#include "download/Statusstrip.h"
+#include "settings/Einstellungenorbelindownloader.h"
+#include "settings/Numericedit.h"
+#include "support/Tempfolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_APPLESS_MAIN(T)
+#include <QToolButton>
+
+#include <memory>
+
+// The windows as a user meets them, on the offscreen platform, with the settings in a
+// temporary folder.
+class Windowstest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Tempfolder> m_folder;
+
+    // The settings file takes its name from the program file: here the test program's.
+    static QString Inifilename()
+    {
+        return Changefileext(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), QStringLiteral(".ini"));
+    }
+    static QString Ergfilename() { return Changefileext(Inifilename(), QStringLiteral(".erg")); }
+
+    void Pointsettingsat(const QString &folder)
+    {
+        Programfolders().Settingsfolder = folder;
+        Programfolders().Settingsfile = folder + Inifilename();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(QStringLiteral("Orbelin Image Downloader"));
+    }
+    void init()
+    {
+        m_folder = std::make_unique<Tempfolder>();
+        Pointsettingsat(m_folder->path());
+    }
+
+    void mainWindowCaptionAndControls()
+    {
+        Torbelindownloader window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Orbelin Bilder Downloader"));
+        QCOMPARE(window.objectName(), QStringLiteral("Orbelindownloader"));
+        QCOMPARE(window.cancelbut->text(), QStringLiteral("Abbrechen"));
+        QCOMPARE(window.Image1->size(), QSize(512, 512));
+        QCOMPARE(window.Status->size(), QSize(5, 512));
+        const QWidget *client = window.centralWidget();
+        QCOMPARE(window.Image1->mapTo(client, QPoint(0, 0)), QPoint(0, 60));
+        QCOMPARE(window.Status->mapTo(client, QPoint(0, 0)), QPoint(514, 60));
+        QVERIFY(window.cancelbut->mapTo(client, QPoint(0, 0)).y() < 60);
+        QVERIFY(window.Downloadurl->text().isEmpty());
+        QVERIFY(window.Status2->text().isEmpty());
+        QCOMPARE(window.Downloadurl->textFormat(), Qt::PlainText);
+        QCOMPARE(window.Status2->textFormat(), Qt::PlainText);
+        QVERIFY(client->width() >= 528 && client->height() >= 586);
+    }
+
+    void menu_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::addColumn<bool>("built");
+        const QKeySequence none;
+        QTest::newRow("open picture") << "Ffnebilddatei1" << "Öffne Bilddatei" << QKeySequence("Ctrl+O") << false;
+        QTest::newRow("import list") << "Importdatei1" << "&Import Datei" << QKeySequence("Ctrl+I") << false;
+        QTest::newRow("export list") << "Exportdatei1" << "&Export Datei" << QKeySequence("Ctrl+S") << false;
+        QTest::newRow("ignore list") << "Ignorieredatei1" << "Ignoriere &Datei" << none << true;
+        QTest::newRow("import folder information")
+            << "Importverzeichnisinformationen1" << "Import Verzeichnisinformationen" << none << false;
+        QTest::newRow("export folder information")
+            << "Exportverzeichnisinformationen1" << "Export Verzeichnisinformationen" << none << false;
+        QTest::newRow("quit") << "Beenden1" << "&Beenden" << QKeySequence("Alt+F4") << true;
+        QTest::newRow("NAC range") << "Nacbilder" << "&NAC Bilder" << QKeySequence("Ctrl+N") << false;
+        QTest::newRow("WAC range") << "Wacbilder" << "&WAC Bilder" << QKeySequence("Ctrl+W") << false;
+        QTest::newRow("whole directory") << "Ganzeurl1" << "Ganze &URL" << QKeySequence("Ctrl+U") << false;
+        QTest::newRow("gap filling") << "Lckenfllen1" << "Lücken füllen" << QKeySequence("Ctrl+F") << false;
+        QTest::newRow("settings") << "Einstellungen2" << "&Einstellungen" << QKeySequence("Ctrl+E") << true;
+        QTest::newRow("help page") << "Hilfe2" << "&Hilfe" << none << true;
+        QTest::newRow("info") << "Info1" << "&Info" << none << false;
+        QTest::newRow("new version") << "Neueversionholen1" << "&Neue Version holen" << none << false;
+    }
+    void menu()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        QFETCH(bool, built);
+        Torbelindownloader window;
+        const auto *item = window.findChild<QAction *>(name);
+        QVERIFY2(item, qPrintable(name));
+        QCOMPARE(item->text(), caption);
+        QCOMPARE(item->shortcut(), shortcut);
+        QCOMPARE(item->isEnabled(), built);
+    }
+
+    void menuTitlesInOrder()
+    {
+        Torbelindownloader window;
+        QStringList titles;
+        for (QAction *menu : window.menuBar()->actions())
+            titles << menu->text();
+        QCOMPARE(titles, (QStringList{"&Datei", "&Download", "&Einstellungen", "&Hilfe"}));
+    }
+
+    void creationMovesOlderSettingsFiles()
+    {
+        m_folder->Write(Inifilename(), "[einstellungsformular]\nteleend=100\n");
+        m_folder->Write(Ergfilename(), "old protocol");
+        Torbelindownloader window;
+        const QString moved = m_folder->path() + "Orbelin Image Downloader/";
+        QCOMPARE(Programfolders().Settingsfolder, moved);
+        QCOMPARE(Programfolders().Settingsfile, moved + Inifilename());
+        QCOMPARE(m_folder->Read("Orbelin Image Downloader/" + Inifilename()),
+                 QByteArray("[einstellungsformular]\nteleend=100\n"));
+        QCOMPARE(m_folder->Read("Orbelin Image Downloader/" + Ergfilename()), QByteArray("old protocol"));
+        QVERIFY(!m_folder->Exists(Inifilename()));
+        QVERIFY(window.Protokoll().isEmpty());
+    }
+
+    void ignoreListClearsTheRegistry()
+    {
+        Torbelindownloader window;
+        window.Knownimages().Mark(Camera::Nac, 5, true);
+        window.Knownimages().Mark(Camera::Wac, 6, true);
+        window.findChild<QAction *>("Ignorieredatei1")->trigger();
+        QVERIFY(!window.Knownimages().Known(Camera::Nac, 5));
+        QVERIFY(!window.Knownimages().Known(Camera::Wac, 6));
+    }
+
+    void cancel_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("the cancel button") << false;
+        QTest::newRow("the Esc key, with no run active") << true;
+    }
+    void cancel()
+    {
+        QFETCH(bool, byEscape);
+        Torbelindownloader window;
+        Teinstellungsformular settings(&window);
+        window.Setwindows(&settings, nullptr);
+        settings.setUrltext(QStringLiteral("http://h/raw/"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (byEscape)
+            QTest::keyClick(&window, Qt::Key_Escape);
+        else
+            QTest::mouseClick(window.cancelbut, Qt::LeftButton);
+        QVERIFY(window.Cancel());
+        QCOMPARE(window.Downloadurl->text(), QStringLiteral("Download wird beendet"));
+        QCOMPARE(settings.Urllist().items().value(0), QStringLiteral("http://h/raw/"));
+    }
+
+    void settingsDialogShowsModeless()
+    {
+        Torbelindownloader window;
+        Teinstellungsformular settings(&window);
+        window.Setwindows(&settings, nullptr);
+        window.show();
+        QVERIFY(!settings.isVisible());
+        window.findChild<QAction *>("Einstellungen2")->trigger();
+        QVERIFY(settings.isVisible());
+        QVERIFY(!settings.isModal());
+        QVERIFY(window.isEnabled());
+    }
+
+    void settingsDialogDefaults()
+    {
+        Teinstellungsformular settings;
+        QCOMPARE(settings.objectName(), QStringLiteral("einstellungsformular"));
+        QCOMPARE(settings.windowTitle(), QStringLiteral("Einstellungen"));
+        const QList<QPair<Numericedit *, QString>> fields = {
+            {settings.Telestart, "0"}, {settings.Teleend, "0"},  {settings.Wwstart, "0"},     {settings.Wwend, "0"},
+            {settings.Kleiner, "6"},   {settings.Groesser, "200"}, {settings.timeout, "1000"}};
+        for (const auto &[field, text] : fields) {
+            QCOMPARE(field->text(), text);
+            QVERIFY(field->alignment() & Qt::AlignRight);
+        }
+        QCOMPARE(settings.ValueInt(Number::Timeout), 1000);
+        QCOMPARE(settings.Urltext(), QString());
+        QCOMPARE(settings.Url->count(), 0);
+        QVERIFY(!settings.Urlmapticked());
+        QCOMPARE(settings.Urlmap->text(), QStringLiteral("URL auf  Dir abbilden"));
+        QCOMPARE(settings.Groupbox1->title(), QStringLiteral("Folgende Bilder nicht laden"));
+        QCOMPARE(settings.Url->insertPolicy(), QComboBox::NoInsert);
+        QVERIFY(settings.Bitbtn1->isDefault());
+        QCOMPARE(settings.Speedbutton2->toolTip(), QStringLiteral("Suche Bild mit höchster Nummer"));
+        QCOMPARE(settings.Speedbutton2->statusTip(), QStringLiteral("Suche erste Nummer nach dem Start"));
+        QCOMPARE(settings.Suchetele->toolTip(), QStringLiteral("Suche Lücke ab linker Startnummer"));
+        QCOMPARE(settings.Sucheww->property("Tag").toInt(), 1);
+
+        const QStringList labels = {"URL:", "Verzeichnis:", "NAC Startnummer:", "NAC Endnummer:", "WAC Startnummer:",
+                                    "WAC Endnummer:", "Timeout [ms]", "kleiner als", "KByte", "größer als"};
+        QStringList shown;
+        for (const QLabel *label : settings.findChildren<QLabel *>())
+            shown << label->text();
+        for (const QString &label : labels)
+            QVERIFY2(shown.contains(label), qPrintable(label));
+    }
+
+    void settingsDialogStoredControlsInDesignOrder()
+    {
+        Teinstellungsformular settings;
+        QStringList stored;
+        for (QWidget *child : settings.findChildren<QWidget *>()) {
+            if (qobject_cast<QLineEdit *>(child) && !qobject_cast<QComboBox *>(child->parentWidget()))
+                stored << child->objectName();
+            else if (qobject_cast<QComboBox *>(child) || qobject_cast<QCheckBox *>(child))
+                stored << child->objectName();
+        }
+        QCOMPARE(stored, (QStringList{"telestart", "teleend", "url", "verzeichnis", "wwstart", "wwend", "kleiner",
+                                      "groesser", "urlmap", "timeout"}));
+    }
+
+    void settingsDialogTabOrder()
+    {
+        Teinstellungsformular settings;
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowActive(&settings));
+        const QList<QWidget *> order = {settings.Url,     settings.Verzeichnis, settings.Telestart,
+                                        settings.Teleend, settings.Wwstart,     settings.Wwend,
+                                        settings.Urlmap,  settings.Kleiner,     settings.Groesser,
+                                        settings.Bitbtn1, settings.timeout};
+        settings.Url->setFocus();
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY2(focused == order[i] || order[i]->isAncestorOf(focused), qPrintable(order[i]->objectName()));
+        }
+    }
+
+    void numericField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("set");
+        QTest::addColumn<QString>("textAfter");
+        QTest::addColumn<int>("valueAfter");
+        QTest::newRow("setting a different number writes it") << "5" << 7 << "7" << 7;
+        QTest::newRow("setting the same number leaves the text") << "0005" << 5 << "0005" << 5;
+        QTest::newRow("a cleared field reads 0 and takes a new number") << "" << 12 << "12" << 12;
+        QTest::newRow("a cleared field set to 0 stays empty") << "" << 0 << "" << 0;
+        QTest::newRow("a nine-digit number is written in full") << "1" << 123456789 << "123456789" << 123456789;
+        QTest::newRow("letters read 0; setting 0 keeps them") << "abc" << 0 << "abc" << 0;
+    }
+    void numericField()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, set);
+        QFETCH(QString, textAfter);
+        QFETCH(int, valueAfter);
+        Numericedit field(text);
+        field.setValueInt(set);
+        QCOMPARE(field.text(), textAfter);
+        QCOMPARE(field.ValueInt(), valueAfter);
+    }
+
+    void numericFieldFollowsTyping()
+    {
+        Numericedit field(QStringLiteral("6"));
+        field.selectAll();
+        QTest::keyClick(&field, Qt::Key_Delete);
+        QCOMPARE(field.ValueInt(), 0);
+        QTest::keyClicks(&field, QStringLiteral("250"));
+        QCOMPARE(field.ValueInt(), 250);
+        QCOMPARE(field.Value(), 250.0);
+    }
+
+    void historyListsLeaveTheBoxTextAlone()
+    {
+        Teinstellungsformular settings;
+        settings.setUrltext(QStringLiteral("typed/"));
+        settings.Urllist().insert(0, QStringLiteral("first/"));
+        QCOMPARE(settings.Urltext(), QStringLiteral("typed/"));
+        QCOMPARE(settings.Url->currentIndex(), -1);
+        settings.Urllist().insert(1, QStringLiteral("second/"));
+        settings.Url->setCurrentIndex(1);
+        settings.setUrltext(QStringLiteral("second/"));
+        settings.Urllist().removeAt(1);
+        QCOMPARE(settings.Urltext(), QStringLiteral("second/"));
+        settings.Comboboxupdate();
+        QCOMPARE(settings.Urllist().items(), (QStringList{"second/", "first/"}));
+        QCOMPARE(settings.Urltext(), QStringLiteral("second/"));
+    }
+
+};
+
+QTEST_MAIN(Windowstest)
 #include "tst_windows.moc"
