@@ -1,0 +1,144 @@
+#include "download/Fetch.h"
+
+#include "app/Error.h"
+#include "download/Http.h"
+#include "download/Preview.h"
+#include "download/Statusview.h"
+#include "settings/Settingsvalues.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+QCoro::Task<> Letpendingeventsrun()
+{
+    co_await QCoro::sleepFor(0ms);
+}
+
+bool Containshtml(const QByteArray &bytes)
+{
+    static constexpr char tag[] = "<HTML>";
+    const qsizetype length = sizeof(tag) - 1;
+    for (qsizetype i = bytes.indexOf('<'); i >= 0 && i + length <= bytes.size(); i = bytes.indexOf('<', i + 1)) {
+        qsizetype k = 1;
+        while (k < length) {
+            char c = bytes[i + k];
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+            if (c != tag[k])
+                break;
+            ++k;
+        }
+        if (k == length)
+            return true;
+    }
+    return false;
+}
+
+void Storefile(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(folder);
+    QSaveFile file(folder + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(folder + name, file.errorString()));
+}
+
+Fetcher::Fetcher(Http &http, Statusview &view, Settingsvalues &settings)
+    : m_http(http), m_view(view), m_settings(settings)
+{
+    m_http.Setonwork([this](qint64 count) { httpWork(count); });
+}
+
+QCoro::Task<> Fetcher::Statusmark(const QColor &colour, const QString &text)
+{
+    m_view.Mark(int(Offset), colour);
+    co_await Letpendingeventsrun();
+    m_view.Protocol(text);
+    m_view.Setdownloadurl(text);
+}
+
+QCoro::Task<bool> Fetcher::Notfound(const QString &name)
+{
+    co_await Statusmark(Outcome::Notfound, name + QStringLiteral(" wurde nicht gefunden"));
+    co_return false;
+}
+
+QCoro::Task<> Fetcher::Skipsize(const QString &name, qint64 bytes)
+{
+    co_await Statusmark(Outcome::Skipped, name + QStringLiteral(" (%1) Bytes wird übersprungen").arg(bytes));
+}
+
+QCoro::Task<> Fetcher::Existsalready(const QString &name)
+{
+    co_await Statusmark(Outcome::Exists, QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"));
+}
+
+void Fetcher::Clearstrip()
+{
+    m_view.Clearmarks();
+    Offset = 0;
+}
+
+void Fetcher::httpWork(qint64 count)
+{
+    m_view.Setstatus2(QStringLiteral("%1 von %2 Bytes empfangen").arg(count).arg(Filelen));
+}
+
+void Fetcher::Showimage(const QString &path)
+{
+    m_view.Showpicture(Previewjpeg(path));
+}
+
+qint64 Fetcher::Bodylimit() const
+{
+    return std::max<qint64>(1000000, (qint64(m_settings.ValueInt(Number::Groesser)) + 1) * 1024);
+}
+
+QCoro::Task<bool> Fetcher::Fetchimage(const QString &folder, const QString &name, const QString &url)
+{
+    std::optional<QString> failure;
+    try {
+        m_http.Setreadtimeout(m_settings.ValueInt(Number::Timeout));
+        co_await m_http.Head(url);
+        Filelen = m_http.Contentlength();
+        if (!m_http.Contenttype().toUpper().contains(QStringLiteral("IMAGE")) || m_http.Responsecode() != 200 ||
+            Filelen <= 0) {
+            Lastok = false;
+            co_return co_await Notfound(name);
+        }
+        const qint64 kbyte = Filelen / 1024;
+        if (kbyte < m_settings.ValueInt(Number::Kleiner) || kbyte > m_settings.ValueInt(Number::Groesser)) {
+            co_await Skipsize(name, Filelen);
+            co_return false;
+        }
+        m_view.Setstatus2(QStringLiteral("Downloadgröße: %1 Bytes").arg(Filelen));
+        co_await Letpendingeventsrun();
+
+        const QByteArray body = co_await m_http.Get(url, Bodylimit());
+        co_await Letpendingeventsrun();
+        if (Containshtml(body)) {
+            Lastok = false;
+            co_return co_await Notfound(name);
+        }
+        Storefile(folder, name, body);
+        Showimage(folder + name);
+        co_await Statusmark(Outcome::Stored,
+                            QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.size()));
+    } catch (const Error &error) {
+        failure = error.message();
+    }
+    if (failure) {
+        co_await Statusmark(Outcome::Failed, name + u' ' + *failure);
+        co_await QCoro::sleepFor(100ms);
+        co_return false;
+    }
+    m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
+    co_await Letpendingeventsrun();
+    co_return true;
+}

@@ -1,0 +1,147 @@
+#include "download/Preview.h"
+
+#include "app/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace {
+
+// libjpeg reports errors through a callback that must not return. It jumps back to the
+// setjmp of the function that called libjpeg; no C++ object with a destructor lives in the
+// frames it skips, and the C++ exception is raised only after the jump.
+struct Jpegerror {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+extern "C" void Jpegfail(j_common_ptr info)
+{
+    auto *error = reinterpret_cast<Jpegerror *>(info->err);
+    (*info->err->format_message)(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+extern "C" void Jpegquiet(j_common_ptr, int) {} // corrupt-data warnings: decode what is there
+
+struct Decoder {
+    jpeg_decompress_struct info;
+    Jpegerror error;
+    bool created = false;
+};
+
+// Reads the header and sets up the output; false with error.message filled on failure.
+bool Readheader(Decoder &decoder, const unsigned char *data, unsigned long size)
+{
+    if (setjmp(decoder.error.jump))
+        return false;
+    decoder.info.err = jpeg_std_error(&decoder.error.manager);
+    decoder.error.manager.error_exit = Jpegfail;
+    decoder.error.manager.emit_message = Jpegquiet;
+    jpeg_create_decompress(&decoder.info);
+    decoder.created = true;
+    jpeg_mem_src(&decoder.info, data, size);
+    jpeg_read_header(&decoder.info, TRUE);
+    const bool cmyk = decoder.info.jpeg_color_space == JCS_CMYK || decoder.info.jpeg_color_space == JCS_YCCK;
+    decoder.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX; // BGRX is QImage's RGB32 in memory
+    if (decoder.info.image_width > Previewwidth) {
+        // libjpeg halves while decoding, which is cheaper than scaling afterwards.
+        decoder.info.scale_num = 1;
+        decoder.info.scale_denom = 2;
+    }
+    jpeg_calc_output_dimensions(&decoder.info);
+    return true;
+}
+
+// Decodes all scan lines into rows of rowbytes each (at least output_width x 4 bytes).
+bool Readpixels(Decoder &decoder, unsigned char *pixels, qsizetype rowbytes)
+{
+    if (setjmp(decoder.error.jump))
+        return false;
+    jpeg_start_decompress(&decoder.info);
+    while (decoder.info.output_scanline < decoder.info.output_height) {
+        JSAMPROW row = pixels + qsizetype(decoder.info.output_scanline) * rowbytes;
+        jpeg_read_scanlines(&decoder.info, &row, 1);
+    }
+    jpeg_finish_decompress(&decoder.info);
+    return true;
+}
+
+// CMYK from Adobe's encoders is stored inverted.
+void Cmyktorgb(QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *pixel = reinterpret_cast<uchar *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x, pixel += 4) {
+            const int k = pixel[3];
+            const auto r = uchar(pixel[0] * k / 255);
+            const auto g = uchar(pixel[1] * k / 255);
+            const auto b = uchar(pixel[2] * k / 255);
+            reinterpret_cast<QRgb *>(pixel)[0] = qRgb(r, g, b);
+        }
+    }
+}
+
+} // namespace
+
+QImage Halvewide(const QImage &picture)
+{
+    if (picture.width() <= Previewwidth)
+        return picture;
+    return picture.scaled(picture.width() / 2, picture.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage Previewjpeg(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Die Datei %1 kann nicht geöffnet werden: %2").arg(path, file.errorString()));
+    const QByteArray data = file.readAll();
+    file.close();
+
+    Decoder decoder;
+    struct Release {
+        Decoder &decoder;
+        ~Release()
+        {
+            if (decoder.created)
+                jpeg_destroy_decompress(&decoder.info);
+        }
+    } release{decoder};
+
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    if (!Readheader(decoder, bytes, static_cast<unsigned long>(data.size())))
+        throw Error(QString::fromLocal8Bit(decoder.error.message));
+    const int sourceWidth = int(decoder.info.image_width);
+    const int sourceHeight = int(decoder.info.image_height);
+    QImage picture(int(decoder.info.output_width), int(decoder.info.output_height), QImage::Format_RGB32);
+    if (picture.isNull())
+        throw Error(QStringLiteral("Das Bild ist zu groß: %1 x %2").arg(sourceWidth).arg(sourceHeight));
+    if (!Readpixels(decoder, picture.bits(), picture.bytesPerLine()))
+        throw Error(QString::fromLocal8Bit(decoder.error.message));
+    if (decoder.info.out_color_space == JCS_CMYK)
+        Cmyktorgb(picture);
+    if (sourceWidth > Previewwidth) // libjpeg rounds odd halves up; the picture is W div 2 x H div 2
+        picture = picture.copy(0, 0, sourceWidth / 2, sourceHeight / 2);
+    return picture;
+}
+
+QImage Previewpicture(const QString &path)
+{
+    // The decoder is chosen by the file's extension among the types Qt can read here.
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (!QImageReader::supportedImageFormats().contains(format))
+        throw Error(QStringLiteral("%1: unbekanntes Bildformat \"%2\"").arg(path, QString::fromLatin1(format)));
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        throw Error(QStringLiteral("%1: %2").arg(path, reader.errorString()));
+    return Halvewide(picture);
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+// What a run shows of itself: the status strip, the two labels, the protocol, the image area
+// and the message boxes. The main window implements it; tests record what was shown.
+class Statusview {
+public:
+    virtual ~Statusview() = default;
+
+    // Colours pixels 0 and 1 of row in the 5 x 512 status strip.
+    virtual void Mark(int row, const QColor &colour) = 0;
+    // Fills the whole strip with the button face colour.
+    virtual void Clearmarks() = 0;
+    // The message label (Downloadurl) and the transfer label (Status2).
+    virtual void Setdownloadurl(const QString &text) = 0;
+    virtual void Setstatus2(const QString &text) = 0;
+    // Appends a line to the protocol of the program run.
+    virtual void Protocol(const QString &line) = 0;
+    // Replaces the picture in the image area.
+    virtual void Showpicture(const QImage &picture) = 0;
+};

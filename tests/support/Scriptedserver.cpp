@@ -1,0 +1,95 @@
+#include "support/Scriptedserver.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+Answer Answer::Image(const QByteArray &body, const QByteArray &type)
+{
+    Answer answer;
+    answer.headers << "Content-Type: " + type;
+    answer.body = body;
+    return answer;
+}
+
+Answer Answer::Status(const QByteArray &statusline)
+{
+    Answer answer;
+    answer.statusline = statusline;
+    answer.headers << "Content-Type: text/html";
+    answer.body = "<html><body>" + statusline + "</body></html>";
+    return answer;
+}
+
+Scriptedserver::Scriptedserver()
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &Scriptedserver::Accept);
+    if (!m_server.listen(QHostAddress::LocalHost, 0))
+        qFatal("the scripted server cannot listen on 127.0.0.1");
+}
+
+Scriptedserver::~Scriptedserver()
+{
+    m_server.close();
+}
+
+QString Scriptedserver::Url(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+}
+
+void Scriptedserver::Accept()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        socket->setProperty("connection", ++m_connections);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void Scriptedserver::Read(QTcpSocket *socket)
+{
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    // Requests without bodies: each ends with an empty line.
+    for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
+        Request request;
+        request.head = buffer.left(end);
+        buffer.remove(0, end + 4);
+        const QList<QByteArray> words = request.head.left(request.head.indexOf("\r\n")).split(' ');
+        request.method = words.value(0);
+        request.path = words.value(1);
+        request.connection = socket->property("connection").toInt();
+        m_requests << request;
+        Answerrequest(socket, request);
+    }
+    socket->setProperty("buffer", buffer);
+}
+
+void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request)
+{
+    Answer answer = m_answers.value(request.path, Answer::Status("HTTP/1.1 404 Not Found"));
+    QByteArray head = answer.statusline + "\r\n";
+    for (const QByteArray &line : answer.headers)
+        head += line + "\r\n";
+    if (answer.contentlength)
+        head += "Content-Length: " + QByteArray::number(answer.announced >= 0 ? answer.announced : answer.body.size()) + "\r\n";
+    head += "\r\n";
+    QByteArray body = request.method == "HEAD" ? QByteArray() : answer.body;
+    const bool close = answer.closeafter >= 0 || !answer.keepalive;
+    if (answer.closeafter >= 0)
+        body.truncate(answer.closeafter);
+
+    QPointer<QTcpSocket> target(socket);
+    auto send = [target, head, body, close] {
+        if (!target)
+            return;
+        target->write(head + body);
+        if (close)
+            target->disconnectFromHost();
+    };
+    if (answer.delayms > 0)
+        QTimer::singleShot(answer.delayms, this, send);
+    else
+        send();
+}

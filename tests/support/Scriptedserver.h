@@ -1,0 +1,59 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// One scripted answer: the exact status line and headers, and a body that may differ from
+// what the headers announce.
+struct Answer {
+    QByteArray statusline = "HTTP/1.1 200 OK";
+    QList<QByteArray> headers;  // complete header lines without line end
+    QByteArray body;            // sent after the headers for GET (never for HEAD)
+    bool contentlength = true;  // send "Content-Length: <announced>"
+    qint64 announced = -1;      // the length announced; -1 for the body's own size
+    int delayms = 0;            // silence before the answer starts
+    qint64 closeafter = -1;     // close the connection after this many body bytes
+    bool keepalive = true;      // false: close the connection after the answer
+
+    // An image answer: 200, the content type and a Content-Length equal to the body's size.
+    static Answer Image(const QByteArray &body, const QByteArray &type = "image/jpeg");
+    static Answer Status(const QByteArray &statusline);
+};
+
+// An in-process HTTP/1.1 server on 127.0.0.1 at a free port that answers each path with
+// its scripted answer (404 for paths without one). It runs on the caller's event loop, keeps
+// connections alive, and records every request it reads.
+class Scriptedserver : public QObject {
+    Q_OBJECT
+public:
+    Scriptedserver();
+    ~Scriptedserver() override;
+
+    void Serve(const QString &path, const Answer &answer) { m_answers.insert(path.toUtf8(), answer); }
+    QString Url(const QString &path) const;
+
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        QByteArray head; // the request line and headers as received
+        int connection;  // which connection carried it, counted from 1
+    };
+    const QList<Request> &Requests() const { return m_requests; }
+    int Connections() const { return m_connections; }
+
+private:
+    void Accept();
+    void Read(QTcpSocket *socket);
+    void Answerrequest(QTcpSocket *socket, const Request &request);
+
+    QTcpServer m_server;
+    QHash<QByteArray, Answer> m_answers;
+    QList<Request> m_requests;
+    int m_connections = 0;
+};
+Q_DECLARE_METATYPE(Answer)

@@ -1,0 +1,230 @@
+#include "app/Error.h"
+#include "download/Http.h"
+#include "support/Scriptedserver.h"
+
+#include <QTcpServer>
+#include <QTimer>
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+struct Outcome {
+    int code = 0;
+    QString type;
+    qint64 length = -1;
+    QByteArray body;
+    QString error;
+};
+
+// Runs one request to its end on the test's event loop.
+Outcome Request(Http &http, const QString &url, bool get, qint64 limit = -1)
+{
+    Outcome outcome;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            if (get)
+                outcome.body = co_await http.Get(url, limit);
+            else
+                co_await http.Head(url);
+        } catch (const Error &error) {
+            outcome.error = error.message();
+        }
+        outcome.code = http.Responsecode();
+        outcome.type = http.Contenttype();
+        outcome.length = http.Contentlength();
+    };
+    QCoro::waitFor(run());
+    return outcome;
+}
+
+QByteArray Everybyte(int size)
+{
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.append(char((i * 7 + i / 256) % 256));
+    return bytes;
+}
+
+} // namespace
+
+class Httptest : public QObject {
+    Q_OBJECT
+private slots:
+    void answers_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("get");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<QString>("error");
+
+        const Answer image = Answer::Image(QByteArray(5000, 'j'));
+        QTest::newRow("an image answer to HEAD gives code, type and length") << image << false << 200 << qint64(5000) << "";
+        QTest::newRow("an image answer to GET gives the body") << image << true << 200 << qint64(5000) << "";
+        Answer nolength = image;
+        nolength.contentlength = false;
+        nolength.keepalive = false;
+        QTest::newRow("an answer without Content-Length gives -1") << nolength << false << 200 << qint64(-1) << "";
+        QTest::newRow("404 is an error with its status line")
+            << Answer::Status("HTTP/1.1 404 Not Found") << false << 404 << qint64(-2) << "HTTP/1.1 404 Not Found";
+        QTest::newRow("a custom reason phrase is kept")
+            << Answer::Status("HTTP/1.1 503 Bitte warten") << true << 503 << qint64(-2) << "HTTP/1.1 503 Bitte warten";
+        Answer moved = Answer::Status("HTTP/1.1 301 Moved Permanently");
+        moved.headers << "Location: /elsewhere.jpg";
+        QTest::newRow("a redirect is an error and is not followed")
+            << moved << true << 301 << qint64(-2) << "HTTP/1.1 301 Moved Permanently";
+        Answer notmodified;
+        notmodified.statusline = "HTTP/1.1 304 Not Modified";
+        notmodified.contentlength = false;
+        QTest::newRow("304 is no error") << notmodified << false << 304 << qint64(-1) << "";
+        Answer partial = Answer::Image("abc");
+        partial.statusline = "HTTP/1.1 206 Partial Content";
+        QTest::newRow("another 2xx status returns normally") << partial << true << 206 << qint64(3) << "";
+    }
+    void answers()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, get);
+        QFETCH(int, code);
+        QFETCH(qint64, length);
+        QFETCH(QString, error);
+        Scriptedserver server;
+        server.Serve("/raw/N00000001.jpg", answer);
+        Http http;
+        const Outcome outcome = Request(http, server.Url("/raw/N00000001.jpg"), get);
+        QCOMPARE(outcome.error, error);
+        QCOMPARE(outcome.code, code);
+        if (length != -2)
+            QCOMPARE(outcome.length, length);
+        if (error.isEmpty() && get)
+            QCOMPARE(outcome.body, answer.body);
+        QCOMPARE(server.Requests().size(), 1);
+    }
+
+    void requestsCarryTheFixedHeaders()
+    {
+        Scriptedserver server;
+        server.Serve("/a.jpg", Answer::Image("x"));
+        Http http;
+        Request(http, server.Url("/a.jpg"), false);
+        const QByteArray head = server.Requests().value(0).head;
+        QVERIFY2(head.startsWith("HEAD /a.jpg HTTP/1.1\r\n"), head.constData());
+        QVERIFY2(head.contains("\r\nAccept: text/html, */*"), head.constData());
+        QVERIFY2(head.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)"), head.constData());
+        QVERIFY2(head.contains("\r\nAccept-Encoding: identity"), head.constData());
+    }
+
+    void theConnectionIsKeptAliveAndCookiesComeBack()
+    {
+        Scriptedserver server;
+        Answer first = Answer::Image("1");
+        first.headers << "Set-Cookie: session=abc; Path=/";
+        server.Serve("/1.jpg", first);
+        server.Serve("/2.jpg", Answer::Image("2"));
+        Http http;
+        QCOMPARE(Request(http, server.Url("/1.jpg"), false).error, QString());
+        QCOMPARE(Request(http, server.Url("/1.jpg"), true).body, QByteArray("1"));
+        QCOMPARE(Request(http, server.Url("/2.jpg"), true).body, QByteArray("2"));
+        QCOMPARE(server.Requests().size(), 3);
+        QCOMPARE(server.Connections(), 1);
+        QVERIFY(server.Requests().value(2).head.contains("\r\nCookie: session=abc"));
+    }
+
+    void aCompressibleBodyArrivesAsSent()
+    {
+        Scriptedserver server;
+        Answer gzipped = Answer::Image(Everybyte(200000));
+        gzipped.headers << "Content-Encoding: gzip"; // not honoured: identity was asked for
+        server.Serve("/b.jpg", gzipped);
+        Http http;
+        const Outcome outcome = Request(http, server.Url("/b.jpg"), true);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(outcome.body.size(), 200000);
+        QCOMPARE(outcome.body, Everybyte(200000));
+    }
+
+    void aSilentServerTimesOut()
+    {
+        Scriptedserver server;
+        Answer slow = Answer::Image("late");
+        slow.delayms = 3000;
+        server.Serve("/slow.jpg", slow);
+        Http http;
+        http.Setreadtimeout(200);
+        const Outcome outcome = Request(http, server.Url("/slow.jpg"), false);
+        QVERIFY2(outcome.error.startsWith(QStringLiteral("Zeitüberschreitung")), qPrintable(outcome.error));
+        QVERIFY(outcome.error.contains(QStringLiteral("200 ms")));
+        QVERIFY(!http.Busy());
+    }
+
+    void aConnectionClosedMidBodyIsAnError()
+    {
+        Scriptedserver server;
+        Answer cut = Answer::Image(QByteArray(10000, 'c'));
+        cut.closeafter = 4000;
+        server.Serve("/cut.jpg", cut);
+        Http http;
+        const Outcome outcome = Request(http, server.Url("/cut.jpg"), true);
+        QVERIFY2(!outcome.error.isEmpty(), "a short body must not count as complete");
+        QVERIFY(outcome.body.isEmpty());
+    }
+
+    void aBodyBeyondTheLimitIsRefused()
+    {
+        Scriptedserver server;
+        Answer large = Answer::Image(QByteArray(3000000, 'L'));
+        large.contentlength = false; // the body runs until the server closes
+        large.keepalive = false;
+        server.Serve("/large.jpg", large);
+        Http http;
+        const Outcome outcome = Request(http, server.Url("/large.jpg"), true, 1000000);
+        QCOMPARE(outcome.error, QStringLiteral("Die Antwort ist größer als 1000000 Bytes"));
+        QVERIFY(outcome.body.isEmpty());
+        // The same client goes on with the next request.
+        server.Serve("/small.jpg", Answer::Image("s"));
+        QCOMPARE(Request(http, server.Url("/small.jpg"), true).body, QByteArray("s"));
+    }
+
+    void aRefusedConnectionIsAnError()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close(); // nothing listens there now
+        Http http;
+        const Outcome outcome = Request(http, QStringLiteral("http://127.0.0.1:%1/x.jpg").arg(port), false);
+        QVERIFY2(outcome.error.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(outcome.error));
+        QCOMPARE(outcome.code, 0);
+    }
+
+    void progressCountsTheBodyBytes()
+    {
+        Scriptedserver server;
+        server.Serve("/p.jpg", Answer::Image(QByteArray(300000, 'p')));
+        Http http;
+        QList<qint64> counts;
+        http.Setonwork([&](qint64 count) { counts << count; });
+        Request(http, server.Url("/p.jpg"), true);
+        QVERIFY(!counts.isEmpty());
+        QCOMPARE(counts.last(), qint64(300000));
+        QVERIFY(std::is_sorted(counts.begin(), counts.end()));
+    }
+
+    void abortEndsTheRequestUnderWay()
+    {
+        Scriptedserver server;
+        Answer slow = Answer::Image("late");
+        slow.delayms = 5000;
+        server.Serve("/slow.jpg", slow);
+        Http http;
+        http.Setreadtimeout(10000);
+        QTimer::singleShot(100, &http, &Http::Abort);
+        const Outcome outcome = Request(http, server.Url("/slow.jpg"), true);
+        QCOMPARE(outcome.error, QStringLiteral("Anfrage abgebrochen"));
+    }
+};
+
+QTEST_GUILESS_MAIN(Httptest)
+#include "tst_http.moc"
