@@ -95,8 +95,8 @@ QCoro::Task<QByteArray> Http::Send(Verb verb, const QString &url, qint64 limit)
         if (limit >= 0 && body.size() > limit)
             Stopreply(Stop::Toolarge);
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (m_onwork && m_stop == Stop::None)
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, verb](qint64 received, qint64) {
+        if (m_onwork && verb == Verb::Get && m_stop == Stop::None)
             m_onwork(received);
     });
     silence.start();

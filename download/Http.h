@@ -40,7 +40,7 @@ public:
     const QString &Contenttype() const { return m_contenttype; }
     qint64 Contentlength() const { return m_length; }
 
-    // Called with the number of body bytes received so far in the current request.
+    // Called with the number of body bytes received so far by the current GET.
     void Setonwork(std::function<void(qint64)> onwork) { m_onwork = std::move(onwork); }
 
     // Ends the request under way with an error; nothing when idle.

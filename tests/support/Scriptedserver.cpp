@@ -72,10 +72,13 @@ void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request)
     QByteArray head = answer.statusline + "\r\n";
     for (const QByteArray &line : answer.headers)
         head += line + "\r\n";
-    if (answer.contentlength)
+    const bool isHead = request.method == "HEAD";
+    if (isHead && answer.headannounced >= 0)
+        head += "Content-Length: " + QByteArray::number(answer.headannounced) + "\r\n";
+    else if (answer.contentlength)
         head += "Content-Length: " + QByteArray::number(answer.announced >= 0 ? answer.announced : answer.body.size()) + "\r\n";
     head += "\r\n";
-    QByteArray body = request.method == "HEAD" ? QByteArray() : answer.body;
+    QByteArray body = isHead ? QByteArray() : answer.body;
     const bool close = answer.closeafter >= 0 || !answer.keepalive;
     if (answer.closeafter >= 0)
         body.truncate(answer.closeafter);

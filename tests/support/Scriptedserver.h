@@ -16,6 +16,7 @@ struct Answer {
     QByteArray body;            // sent after the headers for GET (never for HEAD)
     bool contentlength = true;  // send "Content-Length: <announced>"
     qint64 announced = -1;      // the length announced; -1 for the body's own size
+    qint64 headannounced = -1;  // when >= 0: HEAD announces this, GET as above
     int delayms = 0;            // silence before the answer starts
     qint64 closeafter = -1;     // close the connection after this many body bytes
     bool keepalive = true;      // false: close the connection after the answer

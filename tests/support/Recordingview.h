@@ -1,0 +1,32 @@
+#pragma once
+#include "download/Statusview.h"
+
+#include <QList>
+#include <QStringList>
+
+// A status view that records what a run shows, for tests without a window.
+class Recordingview : public Statusview {
+public:
+    struct Markrecord {
+        int row;
+        QColor colour;
+    };
+    void Mark(int row, const QColor &colour) override { marks << Markrecord{row, colour}; }
+    void Clearmarks() override { ++clears; }
+    void Setdownloadurl(const QString &text) override { downloadurl = text; }
+    void Setstatus2(const QString &text) override
+    {
+        status2 = text;
+        status2history << text;
+    }
+    void Protocol(const QString &line) override { protocol << line; }
+    void Showpicture(const QImage &shown) override { picture = shown; }
+
+    QList<Markrecord> marks;
+    int clears = 0;
+    QString downloadurl;
+    QString status2;
+    QStringList status2history;
+    QStringList protocol;
+    QImage picture;
+};
