@@ -1,13 +1,19 @@
 #include "download/Orbelindownloadermain.h"
 
 #include "Buildsettings.h"
+#include "app/Error.h"
 #include "app/Folders.h"
+#include "download/Fetch.h"
+#include "download/Preview.h"
 #include "download/Statusstrip.h"
 #include "settings/Einstellungenorbelindownloader.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QMessageBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -24,8 +30,22 @@ Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Orbelin Bilder Downloader"));
     Buildcontrols();
     Buildmenu();
+    Choosepicture = [this] {
+        QStringList patterns;
+        for (const QByteArray &format : QImageReader::supportedImageFormats())
+            patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+        const QString filter = QStringLiteral("Bilder (%1);;Alle Dateien (*)").arg(patterns.join(u' '));
+        return QFileDialog::getOpenFileName(this, QString(), m_picturefolder, filter);
+    };
+    Showerror = [this](const QString &message) {
+        QMessageBox box(QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
     FormCreate();
 }
+
+Torbelindownloader::~Torbelindownloader() = default;
 
 void Torbelindownloader::Buildcontrols()
 {
@@ -102,7 +122,8 @@ void Torbelindownloader::Buildmenu()
     QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
     datei->setObjectName(QStringLiteral("Import1"));
     QList<QAction *> later;
-    later << Additem(datei, "Ffnebilddatei1", QStringLiteral("Öffne Bilddatei"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction *picture = Additem(datei, "Ffnebilddatei1", QStringLiteral("Öffne Bilddatei"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(picture, &QAction::triggered, this, &Torbelindownloader::Ffnebilddatei1Click);
     later << Additem(datei, "Importdatei1", QStringLiteral("&Import Datei"), QKeySequence(Qt::CTRL | Qt::Key_I));
     later << Additem(datei, "Exportdatei1", QStringLiteral("&Export Datei"), QKeySequence(Qt::CTRL | Qt::Key_S));
     QAction *ignore = Additem(datei, "Ignorieredatei1", QStringLiteral("Ignoriere &Datei"), none);
@@ -145,6 +166,7 @@ void Torbelindownloader::FormCreate()
     Movesettingsfiles(folders, m_protokoll, QCoreApplication::applicationName(),
                       QCoreApplication::applicationFilePath());
     m_protokoll.clear();
+    m_picturefolder = folders.Settingsfolder;
     Normalermodus1Click();
 }
 
@@ -152,6 +174,7 @@ void Torbelindownloader::Setwindows(Teinstellungsformular *settings, Tinfodialog
 {
     m_settings = settings;
     m_info = info;
+    m_fetcher = settings ? std::make_unique<Fetcher>(m_http, *this, *settings) : nullptr;
 }
 
 void Torbelindownloader::Normalermodus1Click()
@@ -186,4 +209,51 @@ void Torbelindownloader::Einstellungen2Click()
 void Torbelindownloader::Hilfe2Click()
 {
     QDesktopServices::openUrl(QUrl(QString::fromUtf8(Buildsettings::Helppage)));
+}
+
+void Torbelindownloader::Ffnebilddatei1Click()
+{
+    const QString path = Choosepicture();
+    if (path.isEmpty())
+        return;
+    try {
+        Openpicture(path);
+    } catch (const Error &error) {
+        Showerror(error.message());
+    }
+}
+
+void Torbelindownloader::Openpicture(const QString &path)
+{
+    Showpicture(Previewpicture(path));
+}
+
+void Torbelindownloader::Mark(int row, const QColor &colour)
+{
+    Status->Drawmark(row, colour);
+}
+
+void Torbelindownloader::Clearmarks()
+{
+    Status->Fill(palette().color(QPalette::Button));
+}
+
+void Torbelindownloader::Setdownloadurl(const QString &text)
+{
+    Downloadurl->setText(text);
+}
+
+void Torbelindownloader::Setstatus2(const QString &text)
+{
+    Status2->setText(text);
+}
+
+void Torbelindownloader::Protocol(const QString &line)
+{
+    m_protokoll << line;
+}
+
+void Torbelindownloader::Showpicture(const QImage &picture)
+{
+    Image1->setPixmap(QPixmap::fromImage(picture));
 }

@@ -3,6 +3,7 @@
 #include "download/Statusstrip.h"
 #include "settings/Einstellungenorbelindownloader.h"
 #include "settings/Numericedit.h"
+#include "support/Fixtures.h"
 #include "support/Tempfolder.h"
 
 #include <QAction>
@@ -78,7 +79,7 @@ private slots:
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::addColumn<bool>("built");
         const QKeySequence none;
-        QTest::newRow("open picture") << "Ffnebilddatei1" << "Öffne Bilddatei" << QKeySequence("Ctrl+O") << false;
+        QTest::newRow("open picture") << "Ffnebilddatei1" << "Öffne Bilddatei" << QKeySequence("Ctrl+O") << true;
         QTest::newRow("import list") << "Importdatei1" << "&Import Datei" << QKeySequence("Ctrl+I") << false;
         QTest::newRow("export list") << "Exportdatei1" << "&Export Datei" << QKeySequence("Ctrl+S") << false;
         QTest::newRow("ignore list") << "Ignorieredatei1" << "Ignoriere &Datei" << none << true;
@@ -280,6 +281,52 @@ private slots:
         QTest::keyClicks(&field, QStringLiteral("250"));
         QCOMPARE(field.ValueInt(), 250);
         QCOMPARE(field.Value(), 250.0);
+    }
+
+    void openPicture_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QSize>("shown");   // an empty size: the area keeps its picture
+        QTest::addColumn<bool>("errorbox");
+        QTest::newRow("a wide PNG is shown at half size") << "wide.png" << Png(1200, 100) << QSize(600, 50) << false;
+        QTest::newRow("a JPEG of 512 by 512 is shown as it is") << "N00000001.jpg" << Jpeg(512, 512) << QSize(512, 512)
+                                                                << false;
+        QTest::newRow("an unknown extension shows an error box") << "notes.xyz" << Png(10, 10) << QSize() << true;
+        QTest::newRow("an unreadable picture shows an error box") << "broken.jpg" << QByteArray("no") << QSize() << true;
+        QTest::newRow("a cancelled dialog shows nothing") << "" << QByteArray() << QSize() << false;
+    }
+    void openPicture()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QSize, shown);
+        QFETCH(bool, errorbox);
+        Torbelindownloader window;
+        window.Showpicture(QImage(3, 3, QImage::Format_RGB32));
+        if (!file.isEmpty())
+            m_folder->Write(file, content);
+        QStringList errors;
+        window.Choosepicture = [&] { return file.isEmpty() ? QString() : m_folder->path() + file; };
+        window.Showerror = [&](const QString &message) { errors << message; };
+        window.findChild<QAction *>("Ffnebilddatei1")->trigger();
+        QCOMPARE(window.Image1->pixmap().size(), shown.isEmpty() ? QSize(3, 3) : shown);
+        QCOMPARE(errors.size(), errorbox ? 1 : 0);
+    }
+
+    void statusViewDrawsIntoTheWindow()
+    {
+        Torbelindownloader window;
+        window.Mark(7, QColor(255, 0, 255));
+        QCOMPARE(window.Status->Picture().pixelColor(0, 7), QColor(255, 0, 255));
+        QCOMPARE(window.Status->Picture().pixelColor(1, 7), QColor(255, 0, 255));
+        QVERIFY(window.Status->Picture().pixelColor(2, 7) != QColor(255, 0, 255));
+        window.Clearmarks();
+        QCOMPARE(window.Status->Picture().pixelColor(0, 7), window.palette().color(QPalette::Button));
+        window.Protocol(QStringLiteral("line"));
+        QCOMPARE(window.Protokoll(), QStringList{"line"});
+        window.Setdownloadurl(QStringLiteral("<b>N00000001.jpg</b>"));
+        QCOMPARE(window.Downloadurl->text(), QStringLiteral("<b>N00000001.jpg</b>"));
     }
 
     void historyListsLeaveTheBoxTextAlone()
