@@ -1,10 +1,9 @@
 #include "app/Inifile.h"
 
-#include "app/Error.h"
+#include "app/Files.h"
 #include "app/Texthelpers.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -165,7 +164,5 @@ QString Inifile::Text() const
 
 void Inifile::Updatefile() const
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Text().toUtf8()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(m_path, file.errorString()));
+    Savebytes(m_path, Text().toUtf8());
 }

@@ -1,13 +1,13 @@
 #include "download/Fetch.h"
 
 #include "app/Error.h"
+#include "app/Files.h"
 #include "download/Http.h"
 #include "download/Preview.h"
 #include "download/Statusview.h"
 #include "settings/Settingsvalues.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <qcoro/qcorotimer.h>
 
@@ -44,9 +44,7 @@ bool Containshtml(const QByteArray &bytes)
 void Storefile(const QString &folder, const QString &name, const QByteArray &bytes)
 {
     QDir().mkpath(folder);
-    QSaveFile file(folder + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(folder + name, file.errorString()));
+    Savebytes(folder + name, bytes);
 }
 
 Fetcher::Fetcher(Http &http, Statusview &view, Settingsvalues &settings)

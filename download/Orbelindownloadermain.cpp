@@ -2,13 +2,16 @@
 
 #include "Buildsettings.h"
 #include "app/Error.h"
+#include "app/Files.h"
 #include "app/Folders.h"
-#include "download/Fetch.h"
+#include "app/Formstore.h"
+#include "download/Downloader.h"
 #include "download/Preview.h"
 #include "download/Statusstrip.h"
 #include "settings/Einstellungenorbelindownloader.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,7 +25,10 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QUrl>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
 
 Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent)
 {
@@ -31,11 +37,9 @@ Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent)
     Buildcontrols();
     Buildmenu();
     Choosepicture = [this] {
-        QStringList patterns;
-        for (const QByteArray &format : QImageReader::supportedImageFormats())
-            patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-        const QString filter = QStringLiteral("Bilder (%1);;Alle Dateien (*)").arg(patterns.join(u' '));
-        return QFileDialog::getOpenFileName(this, QString(), m_picturefolder, filter);
+        if (OpenPictureDialog->exec() != QDialog::Accepted || OpenPictureDialog->selectedFiles().isEmpty())
+            return QString();
+        return OpenPictureDialog->selectedFiles().constFirst();
     };
     Showerror = [this](const QString &message) {
         QMessageBox box(QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok, this);
@@ -76,6 +80,16 @@ void Torbelindownloader::Buildcontrols()
 
     Status = new Statusstrip(client);
     Status->setObjectName(QStringLiteral("Status"));
+
+    // The picture-open dialog offers the picture types Qt can read here.
+    OpenPictureDialog = new QFileDialog(this);
+    OpenPictureDialog->setObjectName(QStringLiteral("OpenPictureDialog"));
+    OpenPictureDialog->setFileMode(QFileDialog::ExistingFile);
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    OpenPictureDialog->setNameFilters(
+        {QStringLiteral("Bilder (%1)").arg(patterns.join(u' ')), QStringLiteral("Alle Dateien (*)")});
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(10, 10, 10, 0);
@@ -135,8 +149,11 @@ void Torbelindownloader::Buildmenu()
 
     QMenu *download = bar->addMenu(QStringLiteral("&Download"));
     download->setObjectName(QStringLiteral("Download1"));
-    later << Additem(download, "Nacbilder", QStringLiteral("&NAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    later << Additem(download, "Wacbilder", QStringLiteral("&WAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_W));
+    QAction *nac = Additem(download, "Nacbilder", QStringLiteral("&NAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(nac, &QAction::triggered, this, [this] { Downloadtelebutclick(Camera::Nac); });
+    QAction *wac = Additem(download, "Wacbilder", QStringLiteral("&WAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(wac, &QAction::triggered, this, [this] { Downloadtelebutclick(Camera::Wac); });
+    m_runcommands << nac << wac;
     later << Additem(download, "Ganzeurl1", QStringLiteral("Ganze &URL"), QKeySequence(Qt::CTRL | Qt::Key_U));
     later << Additem(download, "Lckenfllen1", QStringLiteral("Lücken füllen"), QKeySequence(Qt::CTRL | Qt::Key_F));
 
@@ -166,7 +183,7 @@ void Torbelindownloader::FormCreate()
     Movesettingsfiles(folders, m_protokoll, QCoreApplication::applicationName(),
                       QCoreApplication::applicationFilePath());
     m_protokoll.clear();
-    m_picturefolder = folders.Settingsfolder;
+    Loadformpos(this, folders.Settingsfile);
     Normalermodus1Click();
 }
 
@@ -174,7 +191,7 @@ void Torbelindownloader::Setwindows(Teinstellungsformular *settings, Tinfodialog
 {
     m_settings = settings;
     m_info = info;
-    m_fetcher = settings ? std::make_unique<Fetcher>(m_http, *this, *settings) : nullptr;
+    m_downloader = settings ? std::make_unique<Downloader>(m_http, *this, *settings, m_registry) : nullptr;
 }
 
 void Torbelindownloader::Normalermodus1Click()
@@ -186,15 +203,74 @@ void Torbelindownloader::Cancelbutclick()
 {
     if (m_settings)
         m_settings->Comboboxupdate();
-    m_cancel = true;
+    if (m_downloader)
+        m_downloader->Cancel = true;
     Downloadurl->setText(QStringLiteral("Download wird beendet"));
-    QCoreApplication::processEvents();
 }
 
 void Torbelindownloader::Beenden1Click()
 {
-    m_cancel = true;
     close();
+}
+
+void Torbelindownloader::Downloadtelebutclick(Camera camera)
+{
+    Startrun([this, camera] { return m_downloader->Downloadtele(camera); });
+}
+
+void Torbelindownloader::Startrun(const std::function<QCoro::Task<>()> &run)
+{
+    if (m_running || !m_downloader)
+        return; // the commands are disabled meanwhile; a shortcut queued before that is dropped
+    m_running = true;
+    for (QAction *command : m_runcommands)
+        command->setEnabled(false);
+    Awaitrun(run()); // runs on by itself; Awaitrun ends it
+}
+
+QCoro::Task<> Torbelindownloader::Awaitrun(QCoro::Task<> run)
+{
+    try {
+        co_await std::move(run);
+    } catch (const std::exception &error) {
+        Showerror(QString::fromLocal8Bit(error.what()));
+    }
+    m_running = false;
+    for (QAction *command : m_runcommands)
+        command->setEnabled(true);
+    emit Runfinished();
+    if (m_closewhenstopped)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void Torbelindownloader::closeEvent(QCloseEvent *event)
+{
+    if (m_downloader)
+        m_downloader->Cancel = true;
+    if (m_running) {
+        // The run ends first: the request under way is aborted, nothing is half-written, and
+        // the window closes when the run has logged its end.
+        m_closewhenstopped = true;
+        m_http.Abort();
+        event->ignore();
+        return;
+    }
+    try {
+        Saveformpos(this, Programfolders().Settingsfile);
+    } catch (const std::exception &error) {
+        Showerror(QString::fromLocal8Bit(error.what()));
+    }
+    try {
+        Writeprotocol();
+    } catch (const std::exception &error) {
+        Showerror(QString::fromLocal8Bit(error.what()));
+    }
+    event->accept();
+}
+
+void Torbelindownloader::Writeprotocol() const
+{
+    Writelines(Companionfile(QStringLiteral(".erg")), m_protokoll);
 }
 
 void Torbelindownloader::Einstellungen2Click()
@@ -256,4 +332,13 @@ void Torbelindownloader::Protocol(const QString &line)
 void Torbelindownloader::Showpicture(const QImage &picture)
 {
     Image1->setPixmap(QPixmap::fromImage(picture));
+}
+
+QCoro::Task<> Torbelindownloader::Tell(const QString &message)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), message, QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    co_await qCoro(box, &QMessageBox::finished);
 }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 // What a run shows of itself: the status strip, the two labels, the protocol, the image area
 // and the message boxes. The main window implements it; tests record what was shown.
 class Statusview {
@@ -20,4 +22,7 @@ public:
     virtual void Protocol(const QString &line) = 0;
     // Replaces the picture in the image area.
     virtual void Showpicture(const QImage &picture) = 0;
+    // Shows message in a box with an OK button and resumes the run when it is closed; the
+    // window keeps serving events meanwhile.
+    virtual QCoro::Task<> Tell(const QString &message) = 0;
 };

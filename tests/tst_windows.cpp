@@ -1,4 +1,5 @@
 #include "app/Folders.h"
+#include "download/Downloader.h"
 #include "download/Orbelindownloadermain.h"
 #include "download/Statusstrip.h"
 #include "settings/Einstellungenorbelindownloader.h"
@@ -88,8 +89,8 @@ private slots:
         QTest::newRow("export folder information")
             << "Exportverzeichnisinformationen1" << "Export Verzeichnisinformationen" << none << false;
         QTest::newRow("quit") << "Beenden1" << "&Beenden" << QKeySequence("Alt+F4") << true;
-        QTest::newRow("NAC range") << "Nacbilder" << "&NAC Bilder" << QKeySequence("Ctrl+N") << false;
-        QTest::newRow("WAC range") << "Wacbilder" << "&WAC Bilder" << QKeySequence("Ctrl+W") << false;
+        QTest::newRow("NAC range") << "Nacbilder" << "&NAC Bilder" << QKeySequence("Ctrl+N") << true;
+        QTest::newRow("WAC range") << "Wacbilder" << "&WAC Bilder" << QKeySequence("Ctrl+W") << true;
         QTest::newRow("whole directory") << "Ganzeurl1" << "Ganze &URL" << QKeySequence("Ctrl+U") << false;
         QTest::newRow("gap filling") << "Lckenfllen1" << "Lücken füllen" << QKeySequence("Ctrl+F") << false;
         QTest::newRow("settings") << "Einstellungen2" << "&Einstellungen" << QKeySequence("Ctrl+E") << true;
@@ -164,7 +165,7 @@ private slots:
             QTest::keyClick(&window, Qt::Key_Escape);
         else
             QTest::mouseClick(window.cancelbut, Qt::LeftButton);
-        QVERIFY(window.Cancel());
+        QVERIFY(window.Engine()->Cancel);
         QCOMPARE(window.Downloadurl->text(), QStringLiteral("Download wird beendet"));
         QCOMPARE(settings.Urllist().items().value(0), QStringLiteral("http://h/raw/"));
     }

@@ -21,6 +21,11 @@ public:
     }
     void Protocol(const QString &line) override { protocol << line; }
     void Showpicture(const QImage &shown) override { picture = shown; }
+    QCoro::Task<> Tell(const QString &message) override
+    {
+        told << message;
+        co_return;
+    }
 
     QList<Markrecord> marks;
     int clears = 0;
@@ -28,5 +33,6 @@ public:
     QString status2;
     QStringList status2history;
     QStringList protocol;
+    QStringList told;
     QImage picture;
 };

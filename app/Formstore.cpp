@@ -1,0 +1,243 @@
+#include "app/Formstore.h"
+
+#include "app/Files.h"
+#include "app/Folders.h"
+#include "app/Inifile.h"
+#include "settings/Numbertext.h"
+#include "settings/Numericedit.h"
+
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+const QString Check = QStringLiteral("Check");
+const QString Wrotesuccesful = QStringLiteral("WroteSuccesful");
+const QString Sektionvorhanden = QStringLiteral("SektionVorhanden");
+
+// The controls whose values are stored, in component order.
+QList<QObject *> Storedcontrols(QWidget *form)
+{
+    QList<QObject *> controls;
+    for (QObject *child : form->findChildren<QObject *>()) {
+        if (child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        QObject *parent = child->parent();
+        if (qobject_cast<QComboBox *>(parent) || qobject_cast<QAbstractSpinBox *>(parent))
+            continue; // the inner edit of a composite control
+        if (qobject_cast<QLineEdit *>(child) || qobject_cast<QComboBox *>(child) || qobject_cast<QCheckBox *>(child) ||
+            qobject_cast<QListWidget *>(child) || qobject_cast<QDateTimeEdit *>(child) ||
+            qobject_cast<QAbstractSlider *>(child))
+            controls << child;
+        else if (auto *action = qobject_cast<QAction *>(child); action && action->isCheckable())
+            controls << child;
+    }
+    return controls;
+}
+
+const QDateTime Dateorigin(QDate(1899, 12, 30), QTime(0, 0));
+
+double Daysof(const QDateTime &moment)
+{
+    return double(Dateorigin.msecsTo(moment)) / 86400000.0;
+}
+
+QString Numbertext(double value)
+{
+    return Generalformat(value, 15);
+}
+
+// The locale's decimal number, or nothing.
+bool Readnumber(const QString &text, double &value)
+{
+    bool ok = false;
+    const double number = QLocale().toDouble(text, &ok);
+    if (ok)
+        value = number;
+    return ok;
+}
+
+void Savecontrol(Inifile &ini, const QString &section, QObject *control)
+{
+    const QString key = control->objectName();
+    if (auto *numeric = qobject_cast<Numericedit *>(control)) {
+        ini.Writestring(section, key, Numbertext(numeric->Value()));
+    } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        ini.Writestring(section, key, edit->text());
+    } else if (auto *box = qobject_cast<QComboBox *>(control)) {
+        ini.Writestring(section, key, box->currentText());
+        ini.Writeinteger(section + u'I', key, box->currentIndex());
+    } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
+        ini.Writestring(section, key, check->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    } else if (auto *list = qobject_cast<QListWidget *>(control)) {
+        ini.Writeinteger(section, key, list->currentRow());
+    } else if (auto *moment = qobject_cast<QDateTimeEdit *>(control)) {
+        ini.Writestring(section, key, Numbertext(Daysof(moment->dateTime())));
+    } else if (auto *slider = qobject_cast<QAbstractSlider *>(control)) {
+        ini.Writeinteger(section, key, slider->value());
+    } else if (auto *action = qobject_cast<QAction *>(control)) {
+        ini.Writestring(section, key, action->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
+void Loadcontrol(const Inifile &ini, const QString &section, QObject *control)
+{
+    const QString key = control->objectName();
+    if (!ini.Valueexists(section, key) && !qobject_cast<QComboBox *>(control))
+        return;
+    const QString text = ini.Readstring(section, key, QString());
+    double number = 0;
+    if (auto *numeric = qobject_cast<Numericedit *>(control)) {
+        if (Readnumber(text, number))
+            numeric->setValue(number);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        edit->setText(text);
+    } else if (auto *box = qobject_cast<QComboBox *>(control)) {
+        box->setCurrentIndex(ini.Readinteger(section + u'I', key, box->currentIndex()));
+        if (ini.Valueexists(section, key))
+            box->setEditText(text); // the stored text shows, whatever the index found
+    } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
+        check->setChecked(ini.Readbool(section, key, check->isChecked()));
+    } else if (auto *list = qobject_cast<QListWidget *>(control)) {
+        list->setCurrentRow(ini.Readinteger(section, key, list->currentRow()));
+    } else if (auto *moment = qobject_cast<QDateTimeEdit *>(control)) {
+        if (Readnumber(text, number))
+            moment->setDateTime(Dateorigin.addMSecs(qint64(number * 86400000.0)));
+    } else if (auto *slider = qobject_cast<QAbstractSlider *>(control)) {
+        slider->setValue(ini.Readinteger(section, key, slider->value()));
+    } else if (auto *action = qobject_cast<QAction *>(control)) {
+        action->setChecked(ini.Readbool(section, key, action->isChecked()));
+    }
+}
+
+QSize Outerextra(const QWidget *form)
+{
+    return form->frameGeometry().size() - form->geometry().size();
+}
+
+void Applyplacement(QWidget *form, const Placement &placement)
+{
+    const QSize extra = Outerextra(form);
+    form->resize(placement.width - extra.width(), placement.height - extra.height());
+    form->move(placement.left, placement.top);
+}
+
+// The frame around a window is known only once the window system has shown it. Until then
+// the stored outer size is applied to the inside; this keeper applies it again, less the
+// frame, when the frame first appears, so the size does not grow by a frame at every start.
+class Placementkeeper : public QObject {
+public:
+    Placementkeeper(QWidget *form, const Placement &placement) : QObject(form), m_form(form), m_placement(placement)
+    {
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            QTimer::singleShot(3000, this, &QObject::deleteLater); // a frameless window never gets one
+            [[fallthrough]];
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (m_form->isVisible() && !Outerextra(m_form).isNull()) {
+                m_form->removeEventFilter(this);
+                Applyplacement(m_form, m_placement);
+                deleteLater();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_form;
+    Placement m_placement;
+};
+
+} // namespace
+
+Placement Checkplacement(Placement stored, QSize screen)
+{
+    Placement checked = stored;
+    checked.width = std::max(std::min(checked.width, screen.width() - 32), 32);
+    checked.height = std::min(std::max(checked.height, 32), screen.height() - 32);
+    checked.left = std::min(std::max(checked.left, 0), screen.width() - 32);
+    checked.top = std::min(std::max(checked.top, 0), screen.height() - 32);
+    return checked;
+}
+
+void Saveformpos(QWidget *form, const QString &file)
+{
+    Inifile ini(file, Inifile::Mode::Writethrough);
+    const QString section = form->objectName();
+    const QRect outer = form->frameGeometry();
+    ini.Writeinteger(section, QStringLiteral("Width"), outer.width());
+    ini.Writeinteger(section, QStringLiteral("Height"), outer.height());
+    ini.Writeinteger(section, QStringLiteral("Left"), outer.x());
+    ini.Writeinteger(section, QStringLiteral("Top"), outer.y());
+}
+
+void Loadformpos(QWidget *form, const QString &file)
+{
+    const Inifile ini(file, Inifile::Mode::Readall);
+    const QString section = form->objectName();
+    const QRect outer = form->frameGeometry();
+    const Placement stored{ini.Readinteger(section, QStringLiteral("Width"), outer.width()),
+                           ini.Readinteger(section, QStringLiteral("Height"), outer.height()),
+                           ini.Readinteger(section, QStringLiteral("Left"), outer.x()),
+                           ini.Readinteger(section, QStringLiteral("Top"), outer.y())};
+    const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    const Placement placement = Checkplacement(stored, screen ? screen->geometry().size() : QSize(1024, 768));
+    Applyplacement(form, placement);
+    if (!form->isVisible())
+        new Placementkeeper(form, placement);
+
+    for (QFileDialog *dialog : form->findChildren<QFileDialog *>())
+        dialog->setDirectory(Programfolders().Settingsfolder);
+}
+
+void Saveformvalues(QWidget *form, const QString &file)
+{
+    Inifile ini(file, Inifile::Mode::Writethrough);
+    const QString section = form->objectName();
+    ini.Writestring(section, Sektionvorhanden, QStringLiteral("1"));
+    ini.Writestring(Check, Wrotesuccesful, QStringLiteral("1"));
+    for (QObject *control : Storedcontrols(form))
+        Savecontrol(ini, section, control);
+}
+
+bool Loadformvalues(QWidget *form, const QString &file)
+{
+    Inifile ini(file, Inifile::Mode::Readall);
+    const QString section = form->objectName();
+    const QString backup = Changefileext(file, QStringLiteral(".bak"));
+    bool present = ini.Readbool(section, Sektionvorhanden, false);
+    if (ini.Readinteger(Check, Wrotesuccesful, 0) != 0) {
+        Copyreplacing(file, backup);
+    } else {
+        Copyreplacing(backup, file);
+        ini.Reload();
+        present = ini.Readbool(section, Sektionvorhanden, false);
+    }
+    if (present) {
+        for (QObject *control : Storedcontrols(form))
+            Loadcontrol(ini, section, control);
+    }
+    return present;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+// Keeps a window's placement and the values of its controls in the settings file, in the
+// section named after the window's object name. The controls are walked in the window's
+// component order (the order they were made in, a group's contents following the group) and
+// stored by their kind: numeric edit (its number), line edit (its text), combo box (its text,
+// and its selected index in the section with "I" appended), check box ("1"/"0"), list
+// widget (selected row), date-time edit (days since 30 December 1899), slider (position),
+// checkable action ("1"/"0"). Controls without an object name are not stored.
+
+struct Placement {
+    int width;
+    int height;
+    int left;
+    int top;
+};
+
+// The screen checks: width cut to the screen less 32 then raised to 32, height raised to 32
+// then cut, left and top kept within 0 and the screen less 32.
+Placement Checkplacement(Placement stored, QSize screen);
+
+// Width, Height (outer size, frame included), Left, Top; each key on disk when written.
+void Saveformpos(QWidget *form, const QString &file);
+// Reads the placement back with the screen checks, and gives every file dialog the form owns
+// the settings folder as its initial folder.
+void Loadformpos(QWidget *form, const QString &file);
+
+// SektionVorhanden, the marker Check/WroteSuccesful, then every stored control's value.
+// Throws Error naming the file when a key cannot be written; what was written stays.
+void Saveformvalues(QWidget *form, const QString &file);
+// Refreshes the backup (file with ".bak") when the marker is there, otherwise restores the
+// file from the backup first; then restores the controls when the form's section is there.
+// A missing key or a value that does not read as its type leaves the control as it is.
+// True when the form's section was present.
+bool Loadformvalues(QWidget *form, const QString &file);

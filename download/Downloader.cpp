@@ -1,0 +1,95 @@
+#include "download/Downloader.h"
+
+#include "app/Error.h"
+#include "download/Folderscan.h"
+#include "download/Http.h"
+#include "download/Registry.h"
+#include "download/Statusview.h"
+#include "settings/Settingsvalues.h"
+
+#include <optional>
+
+QString Protocoltime(const QDateTime &moment, const QLocale &locale)
+{
+    QString date = locale.dateFormat(QLocale::ShortFormat);
+    if (!date.contains(QLatin1String("yyyy")))
+        date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    QString time = locale.timeFormat(QLocale::LongFormat);
+    time.remove(QLatin1Char('t'));
+    return locale.toString(moment.date(), date) + u' ' + locale.toString(moment.time(), time.trimmed());
+}
+
+Downloader::Downloader(Http &http, Statusview &view, Settingsvalues &settings, Registry &registry)
+    : m_http(http), m_view(view), m_settings(settings), m_registry(registry), m_fetcher(http, view, settings)
+{
+}
+
+namespace {
+void Putinorder(Settingsvalues &settings, Number start, Number end)
+{
+    const int first = settings.ValueInt(start);
+    const int last = settings.ValueInt(end);
+    if (last < first) {
+        settings.setValueInt(start, last);
+        settings.setValueInt(end, first);
+    }
+}
+} // namespace
+
+QCoro::Task<> Downloader::Downloadtele(Camera camera)
+{
+    Cancel = false;
+    m_fetcher.Clearstrip();
+    m_settings.Comboboxupdate();
+    Putinorder(m_settings, Number::Wwstart, Number::Wwend);
+    Putinorder(m_settings, Number::Telestart, Number::Teleend);
+
+    const Number startfield = camera == Camera::Nac ? Number::Telestart : Number::Wwstart;
+    const qint64 start = m_settings.ValueInt(startfield);
+    const qint64 end = m_settings.ValueInt(camera == Camera::Nac ? Number::Teleend : Number::Wwend);
+
+    m_settings.Normalize();
+    const QString folder = Targetfolder(m_settings.Verzeichnistext(), m_settings);
+    m_view.Protocol(QStringLiteral("Start: ") + Protocoltime(QDateTime::currentDateTime()));
+    m_view.Protocol(QStringLiteral("Verzeichnis: ") + folder);
+    m_view.Protocol(QStringLiteral("URL: ") + m_settings.Urltext());
+
+    for (qint64 number = start; number <= end && !Cancel; ++number) {
+        QString name;
+        std::optional<QString> failure;
+        try {
+            name = Imagename(Letter(camera), number);
+            m_view.Setstatus2(QString());
+            if (m_fetcher.Offset < 512)
+                ++m_fetcher.Offset;
+            else
+                m_fetcher.Clearstrip();
+            if (m_fetcher.Lastok)
+                m_settings.setValueInt(startfield, int(number));
+            m_fetcher.Lastok = true;
+
+            if (m_registry.Known(camera, number) || Imagepresent(folder, name, m_settings)) {
+                co_await m_fetcher.Existsalready(name);
+                continue;
+            }
+            const QString url = m_settings.Urltext() + name;
+            m_view.Setdownloadurl(name);
+            co_await Letpendingeventsrun();
+            co_await m_fetcher.Fetchimage(folder, name, url);
+            m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
+            co_await Letpendingeventsrun();
+        } catch (const Error &error) {
+            failure = error.message();
+        } catch (const std::exception &error) {
+            failure = QString::fromLocal8Bit(error.what());
+        }
+        if (failure) {
+            co_await m_fetcher.Statusmark(Outcome::Failed, name + u' ' + *failure);
+            co_await m_view.Tell(*failure);
+        }
+    }
+
+    m_view.Protocol(QStringLiteral("Ende: ") + Protocoltime(QDateTime::currentDateTime()));
+    m_view.Setdownloadurl(QStringLiteral("Download beendet."));
+    m_view.Setstatus2(QString());
+}

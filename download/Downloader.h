@@ -1,0 +1,41 @@
+#pragma once
+#include "download/Fetch.h"
+#include "download/Imagenames.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class Http;
+class Registry;
+class Settingsvalues;
+class Statusview;
+
+// Date and time of a protocol line: the short date with a four-digit year, then the long
+// time without time zone (14.12.2025 13:45:10 in a German locale).
+QString Protocoltime(const QDateTime &moment, const QLocale &locale = QLocale());
+
+// The download runs. Each reads the settings when it needs them, asks the registry and the
+// disk before the network, fetches through Fetcher and reports through the status view.
+class Downloader {
+public:
+    Downloader(Http &http, Statusview &view, Settingsvalues &settings, Registry &registry);
+
+    // The range download of one camera: from its start number to its end number, skipping
+    // known and present images; the start number moves up behind the run. Ends early when
+    // Cancel is seen between numbers.
+    QCoro::Task<> Downloadtele(Camera camera);
+
+    Fetcher &Fetch() { return m_fetcher; }
+
+    bool Cancel = false; // a request to end the run after the current number
+
+private:
+    Http &m_http;
+    Statusview &m_view;
+    Settingsvalues &m_settings;
+    Registry &m_registry;
+    Fetcher m_fetcher;
+};
