@@ -5,6 +5,7 @@
 #include "settings/Einstellungenorbelindownloader.h"
 #include "settings/Numericedit.h"
 #include "support/Fixtures.h"
+#include "support/Scriptedserver.h"
 #include "support/Tempfolder.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
@@ -328,6 +330,78 @@ private slots:
         QCOMPARE(window.Protokoll(), QStringList{"line"});
         window.Setdownloadurl(QStringLiteral("<b>N00000001.jpg</b>"));
         QCOMPARE(window.Downloadurl->text(), QStringLiteral("<b>N00000001.jpg</b>"));
+    }
+
+    void ctrlNRunsTheRangeAndClosingWritesProtocolAndPlacement()
+    {
+        Scriptedserver server;
+        server.Serve("/raw/N00000001.jpg", Answer::Image(Jpeg(1024, 1024)));
+        Answer slow = Answer::Image(Jpegofsize(9000));
+        slow.delayms = 200;
+        server.Serve("/raw/N00000002.jpg", slow);
+        Torbelindownloader window;
+        Teinstellungsformular settings(&window);
+        window.Setwindows(&settings, nullptr);
+        settings.setUrltext(server.Url("/raw/"));
+        settings.setVerzeichnistext(m_folder->path() + "Bilder");
+        settings.Teleend->setValueInt(2);
+        settings.Telestart->setValueInt(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QSignalSpy finished(&window, &Torbelindownloader::Runfinished);
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(window.Running());
+        QVERIFY(!window.findChild<QAction *>("Nacbilder")->isEnabled());
+        QVERIFY(!window.findChild<QAction *>("Wacbilder")->isEnabled());
+        QVERIFY(finished.wait(10000));
+        QVERIFY(window.findChild<QAction *>("Nacbilder")->isEnabled());
+        QCOMPARE(window.Image1->pixmap().size(), QSize(32, 32)); // the last image stored
+        QCOMPARE(m_folder->Read("Bilder/N00000001.jpg"), Jpeg(1024, 1024));
+        QCOMPARE(window.Downloadurl->text(), QStringLiteral("Download beendet."));
+        QCOMPARE(window.Status->Picture().pixelColor(0, 1), QColor(0, 255, 0));
+        QCOMPARE(window.Status->Picture().pixelColor(0, 2), QColor(0, 255, 0));
+
+        const QStringList protocol = window.Protokoll();
+        QCOMPARE(protocol.size(), 6);
+        window.move(30, 40);
+        QVERIFY(window.close());
+        QByteArray expected;
+        for (const QString &line : protocol)
+            expected += line.toUtf8() + "\r\n";
+        QCOMPARE(m_folder->Read("Orbelin Image Downloader/" + Ergfilename()), expected);
+        const QByteArray ini = m_folder->Read("Orbelin Image Downloader/" + Inifilename());
+        QVERIFY2(ini.startsWith("[Orbelindownloader]\nWidth="), ini.constData());
+        QVERIFY2(ini.contains("\nLeft=30\nTop=40\n"), ini.constData());
+    }
+
+    void closingDuringARunEndsTheRunFirst()
+    {
+        Scriptedserver server;
+        Answer slow = Answer::Image(Jpegofsize(9000));
+        slow.delayms = 3000;
+        server.Serve("/raw/N00000001.jpg", slow);
+        Torbelindownloader window;
+        Teinstellungsformular settings(&window);
+        window.Setwindows(&settings, nullptr);
+        settings.setUrltext(server.Url("/raw/"));
+        settings.setVerzeichnistext(m_folder->path() + "Bilder");
+        settings.Teleend->setValueInt(5);
+        settings.Telestart->setValueInt(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        window.Downloadtelebutclick(Camera::Nac);
+        QTRY_COMPARE(server.Requests().size(), 1); // the HEAD of number 1 is under way
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 2000); // long before the server would answer
+        QVERIFY(!window.Running());
+        QCOMPARE(server.Requests().size(), 1); // no further number was begun
+        QVERIFY(!m_folder->Exists("Bilder/N00000001.jpg"));
+        const QByteArray erg = m_folder->Read("Orbelin Image Downloader/" + Ergfilename());
+        QVERIFY2(erg.contains("N00000001.jpg Anfrage abgebrochen\r\n"), erg.constData());
+        QVERIFY2(erg.contains("\r\nEnde: "), erg.constData());
     }
 
     void historyListsLeaveTheBoxTextAlone()

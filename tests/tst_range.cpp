@@ -1,0 +1,234 @@
+#include "download/Downloader.h"
+#include "download/Http.h"
+#include "download/Registry.h"
+#include "settings/Plainsettings.h"
+#include "support/Fixtures.h"
+#include "support/Recordingview.h"
+#include "support/Scriptedserver.h"
+#include "support/Tempfolder.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QString Serverdir = QStringLiteral("/multimedia/images/raw/orbJPGFullS01/");
+
+// A range run against a scripted server into a real folder, seen through a recording view.
+struct Fixture {
+    Scriptedserver server;
+    Tempfolder folder;
+    Plainsettings settings;
+    Recordingview view;
+    Http http;
+    Registry registry;
+    Downloader downloader{http, view, settings, registry};
+
+    Fixture()
+    {
+        settings.setUrltext(server.Url(Serverdir));
+        settings.setVerzeichnistext(folder("Bilder"));
+    }
+    void Image(const QString &name, const QByteArray &body = Jpegofsize(8000))
+    {
+        server.Serve(Serverdir + name, Answer::Image(body));
+    }
+    void Range(Number start, int first, Number end, int last)
+    {
+        settings.setValueInt(start, first);
+        settings.setValueInt(end, last);
+    }
+    void Run(Camera camera) { QCoro::waitFor(downloader.Downloadtele(camera)); }
+    // The protocol lines between the three header lines and the "Ende: " line.
+    QStringList Lines() const { return view.protocol.mid(3, view.protocol.size() - 4); }
+    QList<QColor> Colours() const
+    {
+        QList<QColor> colours;
+        for (const auto &mark : view.marks)
+            colours << mark.colour;
+        return colours;
+    }
+};
+} // namespace
+
+class Rangetest : public QObject {
+    Q_OBJECT
+private slots:
+    void aRunFetchesStoresAndLogs()
+    {
+        Fixture fixture;
+        fixture.Image("N00000100.jpg");
+        fixture.Image("N00000102.jpg");
+        fixture.Range(Number::Telestart, 100, Number::Teleend, 102);
+        fixture.Run(Camera::Nac);
+
+        const QStringList protocol = fixture.view.protocol;
+        QCOMPARE(protocol.size(), 7);
+        QVERIFY(protocol[0].startsWith(QStringLiteral("Start: ")));
+        QCOMPARE(protocol[1], "Verzeichnis: " + fixture.folder("Bilder/"));
+        QCOMPARE(protocol[2], "URL: " + fixture.server.Url(Serverdir));
+        QCOMPARE(fixture.Lines(), (QStringList{"Nur HTML: N00000100.jpg (8000) Bytes", "N00000101.jpg HTTP/1.1 404 Not Found",
+                                               "Nur HTML: N00000102.jpg (8000) Bytes"}));
+        QVERIFY(protocol[6].startsWith(QStringLiteral("Ende: ")));
+        QCOMPARE(fixture.view.downloadurl, QStringLiteral("Download beendet."));
+        QCOMPARE(fixture.view.status2, QString());
+        QCOMPARE(fixture.folder.Read("Bilder/N00000100.jpg"), Jpegofsize(8000));
+        QVERIFY(!fixture.folder.Exists("Bilder/N00000101.jpg"));
+        QCOMPARE(fixture.Colours(), (QList<QColor>{Outcome::Stored, Outcome::Failed, Outcome::Stored}));
+        QCOMPARE(fixture.view.marks[0].row, 1);
+        QCOMPARE(fixture.view.marks[2].row, 3);
+        QCOMPARE(fixture.view.clears, 1);
+        // The separators were given to the folder and the address.
+        QCOMPARE(fixture.settings.Verzeichnistext(), fixture.folder("Bilder/"));
+        // The lists were brought up to date before the separators were appended.
+        QCOMPARE(fixture.settings.Verzeichnislist().items(), QStringList{fixture.folder("Bilder")});
+    }
+
+    void startNumberMovesUpBehindTheRun_data()
+    {
+        QTest::addColumn<bool>("lastokBefore");
+        QTest::addColumn<QByteArray>("missing"); // how 101 and 102 are answered
+        QTest::addColumn<int>("telestart");
+        QTest::newRow("101 and 102 not found: the start number stays at 101") << true << QByteArray("red") << 101;
+        QTest::newRow("101 and 102 answered 404: the start number moves to 103") << true << QByteArray("404") << 103;
+        QTest::newRow("a not-found outcome before the run keeps 100 from being set first")
+            << false << QByteArray("red") << 101;
+    }
+    void startNumberMovesUpBehindTheRun()
+    {
+        QFETCH(bool, lastokBefore);
+        QFETCH(QByteArray, missing);
+        QFETCH(int, telestart);
+        Fixture fixture;
+        fixture.Image("N00000100.jpg");
+        fixture.Image("N00000103.jpg");
+        for (const char *name : {"N00000101.jpg", "N00000102.jpg"}) {
+            if (missing == "404")
+                fixture.server.Serve(Serverdir + name, Answer::Status("HTTP/1.1 404 Not Found"));
+            else
+                fixture.server.Serve(Serverdir + name, Answer::Image("<html>", "text/html"));
+        }
+        fixture.downloader.Fetch().Lastok = lastokBefore;
+        fixture.Range(Number::Telestart, 100, Number::Teleend, 103);
+        fixture.Run(Camera::Nac);
+        QCOMPARE(fixture.settings.ValueInt(Number::Telestart), telestart);
+        QCOMPARE(fixture.settings.ValueInt(Number::Teleend), 103);
+        if (missing == "404") {
+            QCOMPARE(fixture.Lines().value(1), QStringLiteral("N00000101.jpg HTTP/1.1 404 Not Found"));
+            QVERIFY(fixture.view.told.isEmpty()); // Fetchimage's failures need no message box
+        }
+    }
+
+    void reversedRangesAreExchanged()
+    {
+        Fixture fixture;
+        fixture.Range(Number::Telestart, 120, Number::Teleend, 100);
+        fixture.Range(Number::Wwstart, 9, Number::Wwend, 7);
+        fixture.downloader.Fetch().Lastok = false;
+        fixture.Run(Camera::Wac);
+        QCOMPARE(fixture.settings.ValueInt(Number::Telestart), 100);
+        QCOMPARE(fixture.settings.ValueInt(Number::Teleend), 120);
+        QCOMPARE(fixture.settings.ValueInt(Number::Wwend), 9);
+        QCOMPARE(fixture.Lines(), (QStringList{"W00000007.jpg HTTP/1.1 404 Not Found", "W00000008.jpg HTTP/1.1 404 Not Found",
+                                               "W00000009.jpg HTTP/1.1 404 Not Found"}));
+        QCOMPARE(fixture.settings.ValueInt(Number::Wwstart), 9); // failures do not stop it moving up
+    }
+
+    void startEqualToEndHandlesOneNumber()
+    {
+        Fixture fixture;
+        fixture.Image("W00000005.jpg");
+        fixture.Range(Number::Wwstart, 5, Number::Wwend, 5);
+        fixture.Run(Camera::Wac);
+        QCOMPARE(fixture.Lines(), QStringList{"Nur HTML: W00000005.jpg (8000) Bytes"});
+        QCOMPARE(fixture.server.Requests().size(), 2);
+    }
+
+    void knownAndPresentImagesAreSkippedWithoutAnyRequest_data()
+    {
+        QTest::addColumn<bool>("urlmap");
+        QTest::addColumn<QString>("present"); // a file below the download folder
+        QTest::newRow("a file in the target folder") << false << "N00000002.jpg";
+        QTest::newRow("with Urlmap, a file in another server directory's folder")
+            << true << "orbJPGFullS05/N00000002.jpg";
+    }
+    void knownAndPresentImagesAreSkippedWithoutAnyRequest()
+    {
+        QFETCH(bool, urlmap);
+        QFETCH(QString, present);
+        Fixture fixture;
+        fixture.settings.setUrlmap(urlmap);
+        fixture.folder.Write("Bilder/" + present);
+        fixture.registry.Mark(Camera::Nac, 1, true);
+        fixture.Range(Number::Telestart, 1, Number::Teleend, 2);
+        fixture.Run(Camera::Nac);
+        QCOMPARE(fixture.Lines(), (QStringList{"Datei: N00000001.jpg existiert schon !",
+                                               "Datei: N00000002.jpg existiert schon !"}));
+        QCOMPARE(fixture.Colours(), (QList<QColor>{Outcome::Exists, Outcome::Exists}));
+        QVERIFY(fixture.server.Requests().isEmpty());
+        QCOMPARE(fixture.view.protocol[1],
+                 "Verzeichnis: " + fixture.folder(urlmap ? "Bilder/orbJPGFullS01/" : "Bilder/"));
+    }
+
+    void sixHundredNumbersWrapTheStrip()
+    {
+        Fixture fixture;
+        for (int n = 1; n <= 600; ++n)
+            fixture.registry.Mark(Camera::Nac, n, true);
+        fixture.Range(Number::Telestart, 1, Number::Teleend, 600);
+        fixture.Run(Camera::Nac);
+        QCOMPARE(fixture.view.marks.size(), 600);
+        QCOMPARE(fixture.view.marks[0].row, 1);
+        QCOMPARE(fixture.view.marks[511].row, 512);
+        QCOMPARE(fixture.view.marks[512].row, 0); // the strip was cleared and starts again
+        QCOMPARE(fixture.view.marks[513].row, 1);
+        QCOMPARE(fixture.view.clears, 2);
+        QCOMPARE(fixture.settings.ValueInt(Number::Telestart), 600);
+    }
+
+    void cancelCompletesTheCurrentNumber()
+    {
+        Fixture fixture;
+        Answer slow = Answer::Image(Jpegofsize(8000));
+        slow.delayms = 300;
+        fixture.server.Serve(Serverdir + "N00000001.jpg", slow);
+        fixture.Image("N00000002.jpg");
+        fixture.Range(Number::Telestart, 1, Number::Teleend, 2);
+        QTimer::singleShot(100, [&] { fixture.downloader.Cancel = true; });
+        fixture.Run(Camera::Nac);
+        QCOMPARE(fixture.Lines(), QStringList{"Nur HTML: N00000001.jpg (8000) Bytes"});
+        QVERIFY(fixture.view.protocol.last().startsWith(QStringLiteral("Ende: ")));
+        QCOMPARE(fixture.view.downloadurl, QStringLiteral("Download beendet."));
+        QVERIFY(fixture.folder.Exists("Bilder/N00000001.jpg"));
+        // The next run clears the request at its start.
+        fixture.Run(Camera::Nac);
+        QVERIFY(!fixture.downloader.Cancel);
+    }
+
+    void numbersBeyondTheRegistryAskTheDisk()
+    {
+        Fixture fixture;
+        fixture.folder.Write("Bilder/N01000001.jpg");
+        fixture.Range(Number::Telestart, 1000001, Number::Teleend, 1000001);
+        fixture.Run(Camera::Nac);
+        QCOMPARE(fixture.Lines(), QStringList{"Datei: N01000001.jpg existiert schon !"});
+    }
+
+    void protocoltime_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("German: short date with four-digit year, long time without zone")
+            << "de_DE" << "14.12.2025 13:45:10";
+        QTest::newRow("US English") << "en_US" << "12/14/2025 1:45:10 PM";
+    }
+    void protocoltime()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        const QDateTime moment(QDate(2025, 12, 14), QTime(13, 45, 10));
+        QCOMPARE(Protocoltime(moment, QLocale(locale)), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(Rangetest)
+#include "tst_range.moc"
