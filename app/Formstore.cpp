@@ -197,6 +197,8 @@ void Loadformpos(QWidget *form, const QString &file)
 {
     const Inifile ini(file, Inifile::Mode::Readall);
     const QString section = form->objectName();
+    if (!form->isVisible() && !form->testAttribute(Qt::WA_Resized))
+        form->adjustSize(); // the designed size is the default, not the toolkit's first guess
     const QRect outer = form->frameGeometry();
     const Placement stored{ini.Readinteger(section, QStringLiteral("Width"), outer.width()),
                            ini.Readinteger(section, QStringLiteral("Height"), outer.height()),
