@@ -1,10 +1,6 @@
 #include "download/Fetch.h"
-#include "download/Http.h"
-#include "settings/Plainsettings.h"
 #include "support/Fixtures.h"
-#include "support/Recordingview.h"
-#include "support/Scriptedserver.h"
-#include "support/Tempfolder.h"
+#include "support/Runfixture.h"
 
 #include <QTest>
 
@@ -15,12 +11,7 @@ const QString Path = QStringLiteral("/multimedia/images/raw/orbJPGFullS01/N00012
 enum class Stored { Nothing, Body, Old };
 
 // One fetch against a scripted server into a real folder, seen through a recording view.
-struct Fixture {
-    Scriptedserver server;
-    Tempfolder folder;
-    Plainsettings settings;
-    Recordingview view;
-    Http http;
+struct Fixture : Runfixture {
     Fetcher fetcher{http, view, settings};
 
     bool Fetch()

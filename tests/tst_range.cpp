@@ -1,11 +1,7 @@
 #include "download/Downloader.h"
-#include "download/Http.h"
 #include "download/Registry.h"
-#include "settings/Plainsettings.h"
 #include "support/Fixtures.h"
-#include "support/Recordingview.h"
-#include "support/Scriptedserver.h"
-#include "support/Tempfolder.h"
+#include "support/Runfixture.h"
 
 #include <QTest>
 #include <QTimer>
@@ -14,12 +10,7 @@ namespace {
 const QString Serverdir = QStringLiteral("/multimedia/images/raw/orbJPGFullS01/");
 
 // A range run against a scripted server into a real folder, seen through a recording view.
-struct Fixture {
-    Scriptedserver server;
-    Tempfolder folder;
-    Plainsettings settings;
-    Recordingview view;
-    Http http;
+struct Fixture : Runfixture {
     Registry registry;
     Downloader downloader{http, view, settings, registry};
 

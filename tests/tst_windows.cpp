@@ -36,6 +36,17 @@ class Windowstest : public QObject {
     }
     static QString Ergfilename() { return Changefileext(Inifilename(), QStringLiteral(".erg")); }
 
+    // Joins the two windows and points the settings at the server's /raw/ folder and at
+    // the folder Bilder, for the NAC range 1 to last.
+    void Pointat(Torbelindownloader &window, Teinstellungsformular &settings, const Scriptedserver &server, int last)
+    {
+        window.Setwindows(&settings, nullptr);
+        settings.setUrltext(server.Url("/raw/"));
+        settings.setVerzeichnistext(m_folder->path() + "Bilder");
+        settings.Teleend->setValueInt(last);
+        settings.Telestart->setValueInt(1);
+    }
+
     void Pointsettingsat(const QString &folder)
     {
         Programfolders().Settingsfolder = folder;
@@ -341,11 +352,7 @@ private slots:
         server.Serve("/raw/N00000002.jpg", slow);
         Torbelindownloader window;
         Teinstellungsformular settings(&window);
-        window.Setwindows(&settings, nullptr);
-        settings.setUrltext(server.Url("/raw/"));
-        settings.setVerzeichnistext(m_folder->path() + "Bilder");
-        settings.Teleend->setValueInt(2);
-        settings.Telestart->setValueInt(1);
+        Pointat(window, settings, server, 2);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -383,11 +390,7 @@ private slots:
         server.Serve("/raw/N00000001.jpg", slow);
         Torbelindownloader window;
         Teinstellungsformular settings(&window);
-        window.Setwindows(&settings, nullptr);
-        settings.setUrltext(server.Url("/raw/"));
-        settings.setVerzeichnistext(m_folder->path() + "Bilder");
-        settings.Teleend->setValueInt(5);
-        settings.Telestart->setValueInt(1);
+        Pointat(window, settings, server, 5);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
