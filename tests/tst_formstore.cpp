@@ -93,15 +93,15 @@ private slots:
     void placementRoundTrip()
     {
         Teinstellungsformular settings;
-        m_folder->Write("orbelindownloader.ini", "[einstellungsformular]\nWidth=450\nHeight=300\nLeft=20\nTop=30\n");
+        m_folder->Write("orbelindownloader.ini", "[einstellungsformular]\nWidth=500\nHeight=300\nLeft=20\nTop=30\n");
         auto *dialog = new QFileDialog(&settings);
         Loadformpos(&settings, m_file);
-        QCOMPARE(settings.frameGeometry(), QRect(20, 30, 450, 300));
+        QCOMPARE(settings.frameGeometry(), QRect(20, 30, 500, 300));
         QCOMPARE(QDir(dialog->directory()).absolutePath() + '/', m_folder->path());
         settings.move(40, 50);
         Saveformpos(&settings, m_file);
         QCOMPARE(m_folder->Read("orbelindownloader.ini"),
-                 QByteArray("[einstellungsformular]\nWidth=450\nHeight=300\nLeft=40\nTop=50\n"));
+                 QByteArray("[einstellungsformular]\nWidth=500\nHeight=300\nLeft=40\nTop=50\n"));
     }
 
     void placementOutsideTheScreenIsBroughtBack()
