@@ -204,11 +204,18 @@ void Loadformpos(QWidget *form, const QString &file)
                            ini.Readinteger(section, QStringLiteral("Height"), outer.height()),
                            ini.Readinteger(section, QStringLiteral("Left"), outer.x()),
                            ini.Readinteger(section, QStringLiteral("Top"), outer.y())};
-    const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    const Placement placement = Checkplacement(stored, screen ? screen->geometry().size() : QSize(1024, 768));
-    Applyplacement(form, placement);
-    if (!form->isVisible())
-        new Placementkeeper(form, placement);
+    // Without a stored placement the window system's own placement stays: the main window
+    // where the system puts it, a dialog centred over its parent.
+    bool storedAny = false;
+    for (const char *key : {"Width", "Height", "Left", "Top"})
+        storedAny = storedAny || ini.Valueexists(section, QLatin1String(key));
+    if (storedAny) {
+        const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+        const Placement placement = Checkplacement(stored, screen ? screen->geometry().size() : QSize(1024, 768));
+        Applyplacement(form, placement);
+        if (!form->isVisible())
+            new Placementkeeper(form, placement);
+    }
 
     for (QFileDialog *dialog : form->findChildren<QFileDialog *>())
         dialog->setDirectory(Programfolders().Settingsfolder);

@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
     Teinstellungsformular settings(&mainwindow);
     Tinfodialog info(&mainwindow);
     mainwindow.Setwindows(&settings, &info);
+    settings.FormCreate();
 
     mainwindow.show();
     return application.exec();

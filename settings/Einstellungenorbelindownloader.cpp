@@ -1,8 +1,18 @@
 #include "settings/Einstellungenorbelindownloader.h"
 
+#include "app/Folders.h"
+#include "app/Formstore.h"
+#include "app/Files.h"
+#include "download/Orbelindownloadermain.h"
+#include "settings/Historyfiles.h"
+#include "settings/Numbersearch.h"
 #include "settings/Numericedit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -100,6 +110,16 @@ Teinstellungsformular::Teinstellungsformular(QWidget *parent) : QDialog(parent)
     Buildlayout();
     m_urllist = Combohistory(Url);
     m_verzeichnislist = Combohistory(Verzeichnis);
+
+    Choosefolder = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Download Verzeichnis"), start,
+                                                 QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+    };
+    Showerror = [this](const QString &message) {
+        QMessageBox box(QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
 }
 
 void Teinstellungsformular::Buildcontrols()
@@ -138,15 +158,20 @@ void Teinstellungsformular::Buildcontrols()
     Speedbutton2 = Makespeedbutton("Speedbutton2", QStyle::SP_ArrowUp, 0, highestHint, this);
     Sucheww = Makespeedbutton("Sucheww", QStyle::SP_FileDialogContentsView, 1, gapHint, this);
     Speedbutton3 = Makespeedbutton("Speedbutton3", QStyle::SP_ArrowUp, 1, highestHint, this);
-    // The folder chooser and the number searches come with the dialog's full behaviour.
-    for (QToolButton *button : {Speedbutton1, Suchetele, Speedbutton2, Sucheww, Speedbutton3})
-        button->setEnabled(false);
+    connect(Speedbutton1, &QToolButton::clicked, this, &Teinstellungsformular::Speedbutton1Click);
+    for (QToolButton *button : {Suchetele, Sucheww})
+        connect(button, &QToolButton::clicked, this, [this, button] { Sucheteleclick(button->property("Tag").toInt()); });
+    for (QToolButton *button : {Speedbutton2, Speedbutton3})
+        connect(button, &QToolButton::clicked, this, [this, button] { Speedbutton2Click(button->property("Tag").toInt()); });
+    // Leaving a box runs its handler.
+    Url->installEventFilter(this);
+    Verzeichnis->installEventFilter(this);
 
     Bitbtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     Bitbtn1->setObjectName(QStringLiteral("Bitbtn1"));
     Bitbtn1->setDefault(true);
     Bitbtn1->setMinimumSize(79, 27);
-    connect(Bitbtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Bitbtn1, &QPushButton::clicked, this, &Teinstellungsformular::Bitbtn1Click);
 
     setTabOrder(Url, Verzeichnis);
     setTabOrder(Verzeichnis, Telestart);
@@ -262,4 +287,133 @@ void Teinstellungsformular::setValueInt(Number field, int value)
 bool Teinstellungsformular::Urlmapticked() const
 {
     return Urlmap->isChecked();
+}
+
+namespace {
+// The busy mouse pointer for the span of a search, restored also on failure.
+class Busypointer {
+public:
+    Busypointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Busypointer() { QApplication::restoreOverrideCursor(); }
+    Busypointer(const Busypointer &) = delete;
+    Busypointer &operator=(const Busypointer &) = delete;
+};
+} // namespace
+
+void Teinstellungsformular::FormCreate()
+{
+    const QString file = Programfolders().Settingsfile;
+    Loadformpos(this, file);
+    Loadformvalues(this, file);
+    // A list file that cannot be read leaves its list as it is; a missing URL list brings the
+    // predefined server directories. Each file is read on its own, so the folder history is
+    // not lost when only the URL list file is missing.
+    bool complete = true;
+    try {
+        Urllist().assign(Readlistfile(Companionfile(QStringLiteral(".list")), u'/'));
+    } catch (const std::exception &) {
+        complete = false;
+    }
+    try {
+        Verzeichnislist().assign(Readlistfile(Companionfile(QStringLiteral(".verz")), QDir::separator()));
+    } catch (const std::exception &) {
+        complete = false;
+    }
+    if (!complete) {
+        for (const QString &url : Predefinedurls())
+            Urllist().insert(Urllist().count(), url);
+    }
+    // The start-up import of the known-image lists from the download folder goes here.
+}
+
+bool Teinstellungsformular::FormClose()
+{
+    try {
+        const QString file = Programfolders().Settingsfile;
+        Saveformpos(this, file);
+        Saveformvalues(this, file);
+        Comboboxupdate();
+        Writelines(Companionfile(QStringLiteral(".list")), Listforfile(Urllist().items()));
+        Writelines(Companionfile(QStringLiteral(".verz")), Listforfile(Verzeichnislist().items()));
+        if (auto *mainwindow = qobject_cast<Torbelindownloader *>(parentWidget()))
+            mainwindow->Writeprotocol();
+    } catch (const std::exception &error) {
+        Showerror(QString::fromUtf8(error.what()));
+        return false;
+    }
+    return true;
+}
+
+void Teinstellungsformular::closeEvent(QCloseEvent *event)
+{
+    if (FormClose())
+        event->accept(); // hidden, kept for the program run
+    else
+        event->ignore();
+}
+
+void Teinstellungsformular::reject()
+{
+    close(); // Esc closes like the close box: the values are the settings, there is nothing to undo
+}
+
+void Teinstellungsformular::Bitbtn1Click()
+{
+    close();
+}
+
+bool Teinstellungsformular::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving means focus moving to another control of the dialog: not the box's own list
+    // opening, and not the dialog losing the focus to another window or being hidden.
+    const auto reason = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent *>(event)->reason() : Qt::OtherFocusReason;
+    if (event->type() == QEvent::FocusOut && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        if (watched == Url)
+            Urlexit();
+        else if (watched == Verzeichnis)
+            Verzeichnisexit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Teinstellungsformular::Urlexit()
+{
+    ::Urlexit(*this);
+}
+
+void Teinstellungsformular::Verzeichnisexit()
+{
+    ::Verzeichnisexit(*this);
+}
+
+void Teinstellungsformular::Speedbutton1Click()
+{
+    Dropmissingfolders(*this);
+    if (!QFileInfo(Verzeichnistext()).isDir())
+        setVerzeichnistext(QString());
+    const QString chosen = Choosefolder(Verzeichnistext());
+    if (!chosen.isEmpty())
+        setVerzeichnistext(QDir::toNativeSeparators(chosen));
+    Verzeichnisexit();
+}
+
+Numericedit *Teinstellungsformular::Startfield(int tag) const
+{
+    return tag == 0 ? Telestart : Wwstart;
+}
+
+void Teinstellungsformular::Sucheteleclick(int tag)
+{
+    const QString folder = Searchfolder(*this);
+    Busypointer busy;
+    Numericedit *field = Startfield(tag);
+    field->setValueInt(Findgap(folder, tag == 0 ? u'N' : u'W', field->ValueInt()));
+}
+
+void Teinstellungsformular::Speedbutton2Click(int tag)
+{
+    const QString folder = Searchfolder(*this);
+    Busypointer busy;
+    Numericedit *field = Startfield(tag);
+    field->setValueInt(Findhighest(folder, tag == 0 ? u'N' : u'W', field->ValueInt()));
 }

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -44,6 +46,24 @@ public:
 
     Numericedit *Field(Number field) const;
 
+    // Creation: placement, values (with the backup repair), the two recently-used lists.
+    void FormCreate();
+    // Closing: placement, values, lists and their files, the protocol file. False, with an
+    // error box naming the file, when a file cannot be written; the dialog then stays open.
+    bool FormClose();
+
+    // Handlers, named after their controls.
+    void Urlexit();
+    void Verzeichnisexit();
+    void Speedbutton1Click();
+    void Sucheteleclick(int tag);
+    void Speedbutton2Click(int tag);
+    void Bitbtn1Click();
+
+    // Modal boxes; tests answer them instead of a person.
+    std::function<QString(const QString &start)> Choosefolder;
+    std::function<void(const QString &)> Showerror;
+
     // Controls in the order of the form's design (the order their values are stored in).
     Numericedit *Telestart = nullptr;
     Numericedit *Teleend = nullptr;
@@ -75,9 +95,16 @@ public:
     QToolButton *Speedbutton3 = nullptr;
     QPushButton *Bitbtn1 = nullptr;
 
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void Buildcontrols();
     void Buildlayout();
+    Numericedit *Startfield(int tag) const;
 
     Combohistory m_urllist{nullptr};
     Combohistory m_verzeichnislist{nullptr};

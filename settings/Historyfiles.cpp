@@ -1,0 +1,98 @@
+#include "settings/Historyfiles.h"
+
+#include "Buildsettings.h"
+#include "app/Error.h"
+#include "app/Texthelpers.h"
+#include "settings/Settingsvalues.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+void Sortcaseless(QStringList &list)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(list.begin(), list.end(),
+                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+}
+
+void Addlast(Historylist &list, const QString &text)
+{
+    if (!list.contains(text))
+        list.insert(list.count(), text);
+    while (list.count() > Historylength)
+        list.removeAt(0);
+}
+
+} // namespace
+
+QStringList Predefinedurls()
+{
+    QStringList urls;
+    const QString base = QString::fromUtf8(Buildsettings::Imageserverbase);
+    urls << base + QStringLiteral("/multimedia/images/raw/orbJPGFullC44/");
+    for (int n = 1; n <= 9; ++n)
+        urls << base + QStringLiteral("/multimedia/images/raw/orbJPGFullS%1/").arg(n, 2, 10, QLatin1Char('0'));
+    return urls;
+}
+
+QStringList Readlistfile(const QString &path, QChar separator)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(path, file.errorString()));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast(); // the line end of the last line opens no further line
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        line = Appendchar(line, separator);
+    }
+    Sortcaseless(lines);
+    return lines;
+}
+
+QStringList Listforfile(const QStringList &list)
+{
+    QStringList unique;
+    for (const QString &text : list) {
+        const bool known = std::any_of(unique.cbegin(), unique.cend(), [&text](const QString &kept) {
+            return kept.compare(text, Qt::CaseInsensitive) == 0;
+        });
+        if (!known)
+            unique << text;
+    }
+    Sortcaseless(unique);
+    return unique;
+}
+
+void Urlexit(Settingsvalues &settings)
+{
+    settings.setUrltext(Appendchar(settings.Urltext(), u'/'));
+    Addlast(settings.Urllist(), settings.Urltext());
+}
+
+void Verzeichnisexit(Settingsvalues &settings)
+{
+    settings.setVerzeichnistext(Appendchar(settings.Verzeichnistext(), QDir::separator()));
+    Addlast(settings.Verzeichnislist(), settings.Verzeichnistext());
+    Dropmissingfolders(settings);
+}
+
+void Dropmissingfolders(Settingsvalues &settings)
+{
+    Historylist &list = settings.Verzeichnislist();
+    for (int i = 0; i < list.count();) {
+        if (QFileInfo(list.at(i)).isDir())
+            ++i;
+        else
+            list.removeAt(i);
+    }
+}

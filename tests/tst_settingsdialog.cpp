@@ -1,0 +1,280 @@
+#include "app/Folders.h"
+#include "download/Orbelindownloadermain.h"
+#include "settings/Einstellungenorbelindownloader.h"
+#include "settings/Historyfiles.h"
+#include "settings/Numericedit.h"
+#include "support/Tempfolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+// The settings dialog as the program runs it: created with the main window as its parent on
+// a settings folder of its own, closed, and created again as at the next start.
+class Settingsdialogtest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Tempfolder> m_folder;
+    static inline QString Base;
+
+    // One program start: the main window (which moves the settings into its sub-folder) and
+    // the settings dialog after it.
+    struct Start {
+        // Each start works out the folder values anew, before any window exists.
+        static bool Folders()
+        {
+            const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+            Programfolders().Settingsfolder = Base;
+            Programfolders().Settingsfile = Base + Changefileext(program, QStringLiteral(".ini"));
+            return true;
+        }
+        bool folders = Folders();
+        Torbelindownloader mainwindow;
+        Teinstellungsformular settings{&mainwindow};
+        QStringList errors;
+        Start()
+        {
+            mainwindow.Setwindows(&settings, nullptr);
+            settings.Showerror = [this](const QString &message) { errors << message; };
+            settings.FormCreate();
+        }
+    };
+
+    QString Settingsfolder() const { return m_folder->path() + "Orbelin Image Downloader/"; }
+    QString Companion(const QString &extension) const
+    {
+        return Changefileext(Settingsfolder() + QFileInfo(QCoreApplication::applicationFilePath()).fileName(), extension);
+    }
+    QByteArray Read(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void Writecompanion(const QString &extension, const QByteArray &bytes)
+    {
+        QDir().mkpath(Settingsfolder());
+        QFile file(Companion(extension));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(QStringLiteral("Orbelin Image Downloader"));
+    }
+    void init()
+    {
+        m_folder = std::make_unique<Tempfolder>();
+        Base = m_folder->path();
+    }
+
+    void firstStartShowsThePredefinedServerDirectories()
+    {
+        Start start;
+        QCOMPARE(start.settings.Urllist().items(), Predefinedurls());
+        QVERIFY(start.settings.Urllist().items().first().endsWith("orbJPGFullC44/"));
+        QCOMPARE(start.settings.Verzeichnislist().count(), 0);
+        QCOMPARE(start.settings.Urltext(), QString());
+        QCOMPARE(start.settings.ValueInt(Number::Timeout), 1000);
+    }
+
+    void listFilesAtCreation_data()
+    {
+        QTest::addColumn<QByteArray>("list"); // the .list file; null: none
+        QTest::addColumn<QByteArray>("verz"); // the .verz file; null: none
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("both files") << QByteArray("B\r\na/\r\n") << QByteArray("/x\r\n") << QStringList{"a/", "B/"}
+                                    << QStringList{"/x/"};
+        QTest::newRow("an empty URL list file gives an empty list")
+            << QByteArray("") << QByteArray("") << QStringList{} << QStringList{};
+        QTest::newRow("a readable URL list and no folder list: the file's entries, then the predefined ones")
+            << QByteArray("a/\r\n") << QByteArray() << (QStringList{"a/"} + Predefinedurls()) << QStringList{};
+        QTest::newRow("no URL list: the predefined entries; the folder list is still read")
+            << QByteArray() << QByteArray("/x\r\n") << Predefinedurls() << QStringList{"/x/"};
+    }
+    void listFilesAtCreation()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, verz);
+        QFETCH(QStringList, urls);
+        QFETCH(QStringList, folders);
+        if (!list.isNull())
+            Writecompanion(".list", list);
+        if (!verz.isNull())
+            Writecompanion(".verz", verz);
+        Start start;
+        QCOMPARE(start.settings.Urllist().items(), urls);
+        QCOMPARE(start.settings.Verzeichnislist().items(), folders);
+        QCOMPARE(start.settings.Urltext(), QString()); // loading a list never changes the text
+    }
+
+    void valuesListsAndPlacementComeBackAtTheNextStart()
+    {
+        m_folder->Makefolder("Bilder");
+        {
+            Start start;
+            start.mainwindow.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&start.mainwindow));
+            start.mainwindow.findChild<QAction *>("Einstellungen2")->trigger();
+            QVERIFY(QTest::qWaitForWindowExposed(&start.settings));
+            start.settings.Url->setFocus();
+            start.settings.Url->setEditText(QStringLiteral("http://127.0.0.1:1/raw"));
+            start.settings.Telestart->setFocus(); // leaving the box gives the address its "/"
+            start.settings.Choosefolder = [&](const QString &) { return m_folder->path() + "Bilder"; };
+            start.settings.Speedbutton1->click();
+            start.settings.Telestart->setText(QStringLiteral("120"));
+            start.settings.Teleend->setText(QStringLiteral("100"));
+            start.settings.Urlmap->setChecked(true);
+            start.settings.Kleiner->setText(QStringLiteral("8"));
+            start.settings.move(60, 70);
+            start.mainwindow.Protokoll() << QStringLiteral("eine Zeile");
+            QTest::mouseClick(start.settings.Bitbtn1, Qt::LeftButton);
+            QVERIFY(!start.settings.isVisible());
+            QVERIFY(start.errors.isEmpty());
+        }
+        const QString folder = m_folder->path() + "Bilder/";
+        QCOMPARE(Read(Companion(".verz")), (folder + "\r\n").toUtf8());
+        // The address went last into the list and pushed out its first entry (C44).
+        QStringList expected = Predefinedurls().mid(1) + QStringList{"http://127.0.0.1:1/raw/"};
+        expected.sort(Qt::CaseInsensitive);
+        QCOMPARE(Read(Companion(".list")), (expected.join("\r\n") + "\r\n").toUtf8());
+        QCOMPARE(Read(Companion(".erg")), QByteArray("eine Zeile\r\n"));
+
+        Start next;
+        QCOMPARE(next.settings.Urltext(), QStringLiteral("http://127.0.0.1:1/raw/"));
+        QCOMPARE(next.settings.Verzeichnistext(), folder);
+        QCOMPARE(next.settings.ValueInt(Number::Telestart), 120);
+        QCOMPARE(next.settings.ValueInt(Number::Teleend), 100);
+        QCOMPARE(next.settings.ValueInt(Number::Kleiner), 8);
+        QVERIFY(next.settings.Urlmapticked());
+        QCOMPARE(next.settings.Verzeichnislist().items(), QStringList{folder});
+        QVERIFY(next.settings.Urllist().contains(QStringLiteral("http://127.0.0.1:1/raw/")));
+        QCOMPARE(next.settings.pos(), QPoint(60, 70));
+        QVERIFY(QFile::exists(Changefileext(Companion(".ini"), ".bak"))); // refreshed at this start
+    }
+
+    void aFailedWriteKeepsTheDialogOpen()
+    {
+        Start start;
+        start.settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&start.settings));
+        QDir().mkpath(Companion(".list")); // a folder where the list file should go
+        QVERIFY(!start.settings.close());
+        QVERIFY(start.settings.isVisible());
+        QCOMPARE(start.errors.size(), 1);
+        QVERIFY2(start.errors[0].contains(Companion(".list")), qPrintable(start.errors[0]));
+    }
+
+    void returnInAFieldClosesWithOk()
+    {
+        Start start;
+        start.settings.show();
+        QVERIFY(QTest::qWaitForWindowActive(&start.settings));
+        start.settings.Wwend->setFocus();
+        QTest::keyClick(start.settings.Wwend, Qt::Key_Return);
+        QVERIFY(!start.settings.isVisible());
+        QVERIFY(QFile::exists(Companion(".ini")));
+
+        start.settings.show();
+        QVERIFY(QTest::qWaitForWindowActive(&start.settings));
+        const int entries = start.settings.Urllist().count();
+        start.settings.Url->lineEdit()->setFocus();
+        start.settings.Url->setEditText(QStringLiteral("http://typed"));
+        QTest::keyClick(start.settings.Url->lineEdit(), Qt::Key_Return);
+        QVERIFY(!start.settings.isVisible());
+        // Return did not insert the text on its own; the close put it first, and that only.
+        QCOMPARE(start.settings.Urllist().count(), std::min(entries + 1, 10));
+        QCOMPARE(start.settings.Urllist().at(0), QStringLiteral("http://typed"));
+    }
+
+    void leavingTheBoxesRunsTheirHandlers()
+    {
+        Start start;
+        start.settings.show();
+        QVERIFY(QTest::qWaitForWindowActive(&start.settings));
+        start.settings.Url->lineEdit()->setFocus();
+        start.settings.Url->setEditText(QStringLiteral("http://left"));
+        start.settings.Telestart->setFocus();
+        QCOMPARE(start.settings.Urltext(), QStringLiteral("http://left/"));
+        QCOMPARE(start.settings.Urllist().items().last(), QStringLiteral("http://left/"));
+        QCOMPARE(start.settings.Urllist().count(), 10); // the first predefined entry made room
+    }
+
+    void folderChooser_data()
+    {
+        QTest::addColumn<QString>("before");    // the box text, relative to the temporary folder
+        QTest::addColumn<QString>("chosen");    // the chooser's answer; empty: cancelled
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a chosen folder becomes the text with its separator") << "a" << "b" << "b/";
+        QTest::newRow("cancelling keeps an existing folder") << "a" << "" << "a/";
+        QTest::newRow("cancelling after a missing folder leaves only the separator") << "gone" << "" << "/";
+    }
+    void folderChooser()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, chosen);
+        QFETCH(QString, after);
+        m_folder->Makefolder("a");
+        m_folder->Makefolder("b");
+        Start start;
+        start.settings.Verzeichnislist().assign({m_folder->path() + "gone/", m_folder->path() + "a/"});
+        start.settings.setVerzeichnistext(m_folder->path() + before);
+        QString offered;
+        start.settings.Choosefolder = [&](const QString &start) {
+            offered = start;
+            return chosen.isEmpty() ? QString() : m_folder->path() + chosen;
+        };
+        start.settings.Speedbutton1->click();
+        QCOMPARE(offered, before == "gone" ? QString() : m_folder->path() + before);
+        QCOMPARE(start.settings.Verzeichnistext(), after == "/" ? QStringLiteral("/") : m_folder->path() + after);
+        QVERIFY(!start.settings.Verzeichnislist().contains(m_folder->path() + "gone/"));
+    }
+
+    void searchButtonsSetTheStartNumbers()
+    {
+        m_folder->Write("Bilder/N00000005.jpg");
+        m_folder->Write("Bilder/N00000006.jpg");
+        m_folder->Write("Bilder/N00000008.jpg");
+        m_folder->Write("Bilder/W00000003.jpg");
+        Start start;
+        start.settings.setVerzeichnistext(m_folder->path() + "Bilder");
+        start.settings.Telestart->setValueInt(5);
+        start.settings.Suchetele->click();
+        QCOMPARE(start.settings.ValueInt(Number::Telestart), 7);
+        QCOMPARE(start.settings.Verzeichnistext(), m_folder->path() + "Bilder/");
+        start.settings.Speedbutton2->click();
+        QCOMPARE(start.settings.ValueInt(Number::Telestart), 9);
+        start.settings.Speedbutton3->click();
+        QCOMPARE(start.settings.ValueInt(Number::Wwstart), 4);
+        start.settings.Wwstart->setValueInt(3);
+        start.settings.Sucheww->click();
+        QCOMPARE(start.settings.ValueInt(Number::Wwstart), 4);
+        QCOMPARE(start.settings.ValueInt(Number::Teleend), 0); // end fields are never touched
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void aRunsStartNumberReachesTheFileOnlyWithTheDialogsClose()
+    {
+        {
+            Start start;
+            start.settings.Telestart->setValueInt(5);
+            QVERIFY(start.settings.FormClose());
+            start.settings.Telestart->setValueInt(77); // as a run moves it
+            start.mainwindow.close();
+        }
+        Start next;
+        QCOMPARE(next.settings.ValueInt(Number::Telestart), 5);
+    }
+};
+
+QTEST_MAIN(Settingsdialogtest)
+#include "tst_settingsdialog.moc"
