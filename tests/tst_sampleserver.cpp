@@ -1,0 +1,152 @@
+#include "app/Error.h"
+#include "download/Downloader.h"
+#include "download/Registry.h"
+#include "support/Runfixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// The bundled sample server, started on a free loopback port for one test.
+class Sampleserver {
+public:
+    explicit Sampleserver(const QStringList &options = {})
+    {
+        m_process.start(QStringLiteral(SAMPLESERVER), QStringList{"--port", "0"} + options);
+        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(20000))
+            return;
+        const QString line = QString::fromUtf8(m_process.readLine());
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:\\d+")).match(line);
+        m_base = match.captured(0);
+    }
+    ~Sampleserver()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+    }
+    const QString &Base() const { return m_base; }
+    QProcess &Process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QString m_base;
+};
+
+QByteArray Get(Http &http, const QString &url, QString *error = nullptr)
+{
+    QByteArray body;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            body = co_await http.Get(url);
+        } catch (const Error &failure) {
+            if (error)
+                *error = failure.message();
+        }
+    };
+    QCoro::waitFor(run());
+    return body;
+}
+
+const QStringList Small = {"--images", "20", "--directories", "2", "--size", "256"};
+
+} // namespace
+
+class Sampleservertest : public QObject {
+    Q_OBJECT
+private slots:
+    void indexPagesLinkImagesThatAreThere()
+    {
+        Sampleserver server(Small);
+        QVERIFY(!server.Base().isEmpty());
+        Http http;
+        const QString directory = server.Base() + "/multimedia/images/raw/orbJPGFullS01/";
+        const QString page = QString::fromUtf8(Get(http, directory));
+        QStringList names;
+        for (const auto &match : QRegularExpression(QStringLiteral("<a href=\"([NW]\\d{8}\\.jpg)\">")).globalMatch(page))
+            names << match.captured(1);
+        QVERIFY(names.size() > 10);
+        QVERIFY(names.size() < 40); // numbers 21 to 40, with gaps, NAC and some WAC
+        for (const QString &name : names) {
+            QCoro::waitFor(http.Head(directory + name));
+            QCOMPARE(http.Responsecode(), 200);
+            QCOMPARE(http.Contenttype(), QStringLiteral("image/jpeg"));
+            QVERIFY(http.Contentlength() > 1000);
+        }
+        // A number of the directory that is not linked is missing on the server too.
+        for (int n = 21; n <= 40; ++n) {
+            const QString name = Imagename(u'N', n);
+            if (names.contains(name))
+                continue;
+            QString error;
+            Get(http, directory + name, &error);
+            QCOMPARE(error, QStringLiteral("HTTP/1.1 404 Not Found"));
+            break;
+        }
+        QString error;
+        Get(http, server.Base() + "/multimedia/images/raw/orbJPGFullS01/N00000001.jpg", &error);
+        QCOMPARE(error, QStringLiteral("HTTP/1.1 404 Not Found")); // number 1 lies in C44
+    }
+
+    void theSameOptionsGiveTheSameBytes()
+    {
+        QByteArray first, second;
+        {
+            Sampleserver server(Small);
+            Http http;
+            first = Get(http, server.Base() + "/multimedia/images/raw/orbJPGFullC44/N00000001.jpg");
+        }
+        {
+            Sampleserver server(Small);
+            Http http;
+            second = Get(http, server.Base() + "/multimedia/images/raw/orbJPGFullC44/N00000001.jpg");
+        }
+        QVERIFY(first.startsWith("\xFF\xD8"));
+        QCOMPARE(first, second);
+    }
+
+    void aRangeDownloadStoresTheImages()
+    {
+        Sampleserver server(Small);
+        Runfixture fixture;
+        Registry registry;
+        Downloader downloader(fixture.http, fixture.view, fixture.settings, registry);
+        fixture.settings.setUrltext(server.Base() + "/multimedia/images/raw/orbJPGFullC44");
+        fixture.settings.setVerzeichnistext(fixture.folder("Bilder"));
+        fixture.settings.setValueInt(Number::Telestart, 1);
+        fixture.settings.setValueInt(Number::Teleend, 20);
+        QCoro::waitFor(downloader.Downloadtele(Camera::Nac));
+
+        const QStringList stored = QDir(fixture.folder("Bilder")).entryList(QDir::Files, QDir::Name);
+        QVERIFY(stored.size() >= 14 && stored.size() < 20);
+        int lime = 0;
+        for (const QString &line : fixture.view.protocol)
+            lime += line.startsWith(QStringLiteral("Nur HTML: ")) ? 1 : 0;
+        QCOMPARE(lime, stored.size());
+        QCOMPARE(fixture.view.picture.size(), QSize(256, 256));
+        // A second run finds everything on disk and asks the server nothing.
+        fixture.view.protocol.clear();
+        QVERIFY(fixture.settings.ValueInt(Number::Telestart) >= 19); // it moved up behind the run
+        fixture.settings.setValueInt(Number::Telestart, 1);
+        QCoro::waitFor(downloader.Downloadtele(Camera::Nac));
+        QCOMPARE(fixture.view.protocol.filter(QStringLiteral("existiert schon")).size(), stored.size());
+    }
+
+    void stopsCleanlyOnSigterm()
+    {
+        Sampleserver server(Small);
+        QVERIFY(!server.Base().isEmpty());
+        ::kill(pid_t(server.Process().processId()), SIGTERM);
+        QVERIFY(server.Process().waitForFinished(5000));
+        QCOMPARE(server.Process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.Process().exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(Sampleservertest)
+#include "tst_sampleserver.moc"

@@ -1,0 +1,161 @@
+// The sample image server: a mission-like image tree on loopback, for trying the program
+// without a mission server and for the benchmarks.
+#include "Catalogue.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace {
+
+void Usage()
+{
+    std::cerr << "usage: orbelin_sampleserver [--address A] [--port P] [--directories N] [--images N]\n"
+                 "                            [--first N] [--size PIXELS] [--latency MS]\n"
+                 "Serves /multimedia/images/raw/orbJPGFullC44/ and orbJPGFullS01/ onwards on A:P\n"
+                 "(default 127.0.0.1:8642), and the update folder /download/.\n";
+}
+
+bool Parse(int argc, char **argv, Options &options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        const std::string value = argv[++i];
+        char *end = nullptr;
+        const long number = std::strtol(value.c_str(), &end, 10);
+        const bool numeric = end && *end == '\0' && !value.empty();
+        if (option == "--address")
+            options.address = value;
+        else if (!numeric || number < 0 || number > 100000000)
+            return false;
+        else if (option == "--port")
+            options.port = int(number);
+        else if (option == "--directories")
+            options.directories = int(std::min(number, 99L));
+        else if (option == "--images")
+            options.images = int(std::max(number, 1L));
+        else if (option == "--first")
+            options.first = int(number);
+        else if (option == "--size")
+            options.nacsize = int(std::clamp(number, 16L, 8192L));
+        else if (option == "--latency")
+            options.latencyms = int(std::min(number, 60000L));
+        else
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+
+    // SIGINT and SIGTERM are taken by a thread of their own, which stops the server cleanly.
+    sigset_t stopsignals;
+    sigemptyset(&stopsignals);
+    sigaddset(&stopsignals, SIGINT);
+    sigaddset(&stopsignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopsignals, nullptr);
+
+    const Catalogue catalogue(options);
+    httplib::Server server;
+    server.set_keep_alive_max_count(1000000); // one connection may carry a whole run
+    server.set_keep_alive_timeout(30);
+    // The bytes served are always the stored bytes: nothing is compressed on the way.
+    server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &) {
+        const_cast<httplib::Request &>(request).headers.erase("Accept-Encoding");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    const auto latency = std::chrono::milliseconds(options.latencyms);
+    auto wait = [latency] {
+        if (latency.count() > 0)
+            std::this_thread::sleep_for(latency);
+    };
+
+    server.Get(R"(/multimedia/images/raw/(orbJPGFull[A-Z]\d\d)/)",
+               [&](const httplib::Request &request, httplib::Response &response) {
+                   wait();
+                   const std::string directory = request.matches[1];
+                   if (!catalogue.Numbers(directory)) {
+                       response.status = 404;
+                       return;
+                   }
+                   response.set_content(catalogue.Indexpage(directory), "text/html");
+               });
+    server.Get(R"(/multimedia/images/raw/(orbJPGFull[A-Z]\d\d)/([NW])(\d{8})\.jpg)",
+               [&](const httplib::Request &request, httplib::Response &response) {
+                   wait();
+                   const std::string directory = request.matches[1];
+                   const char letter = request.matches[2].str()[0];
+                   const int number = std::stoi(request.matches[3]);
+                   if (catalogue.Directoryof(number) != directory || !catalogue.Exists(letter, number)) {
+                       response.status = 404;
+                       response.set_content("<html><body>404 Not Found</body></html>", "text/html");
+                       return;
+                   }
+                   response.set_content(catalogue.Image(letter, number), "image/jpeg");
+               });
+    server.Get("/download/orbelindownloader.ver", [&](const httplib::Request &, httplib::Response &response) {
+        wait();
+        response.set_content("1,00\r\n", "text/plain");
+    });
+    server.Get("/download/orbelindownloader.zip", [&](const httplib::Request &, httplib::Response &response) {
+        wait();
+        // An empty ZIP archive: the end-of-central-directory record alone.
+        response.set_content(std::string("PK\x05\x06", 4) + std::string(18, '\0'), "application/zip");
+    });
+    server.Get("/", [&](const httplib::Request &, httplib::Response &response) {
+        std::string page = "<html><body><h1>Orbelin sample image server</h1><ul>\n";
+        for (const std::string &directory : catalogue.Directories())
+            page += "<li><a href=\"/multimedia/images/raw/" + directory + "/\">" + directory + "</a></li>\n";
+        page += "</ul></body></html>\n";
+        response.set_content(page, "text/html");
+    });
+    server.Get("/help.html", [](const httplib::Request &, httplib::Response &response) {
+        response.set_content("<html><body><h1>Hilfe</h1><p>Die Einstellungen (Strg+E) nehmen die URL eines "
+                             "Serververzeichnisses und den Download-Ordner auf; Strg+N l&auml;dt die NAC-Bilder "
+                             "des Nummernbereichs.</p></body></html>\n",
+                             "text/html");
+    });
+
+    std::thread stopper([&server, stopsignals] {
+        int signal = 0;
+        sigwait(&stopsignals, &signal);
+        server.stop();
+    });
+
+    // Port 0 takes any free port; the line printed below names it.
+    const int port = options.port == 0 ? server.bind_to_any_port(options.address.c_str())
+                                       : (server.bind_to_port(options.address.c_str(), options.port) ? options.port : -1);
+    if (port <= 0) {
+        std::cerr << "orbelin_sampleserver: cannot listen on " << options.address << ":" << options.port << "\n";
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
+        return 1;
+    }
+    const auto first = catalogue.Numbers("orbJPGFullC44")->first;
+    const auto last = catalogue.Numbers(catalogue.Directories().back())->second;
+    std::cout << "orbelin_sampleserver: http://" << options.address << ":" << port
+              << "/multimedia/images/raw/ with images " << first << " to " << last << std::endl;
+    server.listen_after_bind();
+    pthread_kill(stopper.native_handle(), SIGTERM); // ends the waiting thread if the server stopped by itself
+    stopper.join();
+    return 0;
+}
