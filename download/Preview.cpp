@@ -48,8 +48,20 @@ bool Readheader(Decoder &decoder, const unsigned char *data, unsigned long size)
     decoder.created = true;
     jpeg_mem_src(&decoder.info, data, size);
     jpeg_read_header(&decoder.info, TRUE);
-    const bool cmyk = decoder.info.jpeg_color_space == JCS_CMYK || decoder.info.jpeg_color_space == JCS_YCCK;
-    decoder.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX; // BGRX is QImage's RGB32 in memory
+    // Grey pictures, as the cameras send them, stay grey (a quarter of the bytes); colour ones
+    // become BGRX, which is QImage's RGB32 in memory.
+    switch (decoder.info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        decoder.info.out_color_space = JCS_GRAYSCALE;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        decoder.info.out_color_space = JCS_CMYK;
+        break;
+    default:
+        decoder.info.out_color_space = JCS_EXT_BGRX;
+        break;
+    }
     if (decoder.info.image_width > Previewwidth) {
         // libjpeg halves while decoding, which is cheaper than scaling afterwards.
         decoder.info.scale_num = 1;
@@ -59,7 +71,7 @@ bool Readheader(Decoder &decoder, const unsigned char *data, unsigned long size)
     return true;
 }
 
-// Decodes all scan lines into rows of rowbytes each (at least output_width x 4 bytes).
+// Decodes all scan lines into rows of rowbytes each (room for output_width pixels).
 bool Readpixels(Decoder &decoder, unsigned char *pixels, qsizetype rowbytes)
 {
     if (setjmp(decoder.error.jump))
@@ -120,15 +132,19 @@ QImage Previewjpeg(const QString &path)
         throw Error(QString::fromLocal8Bit(decoder.error.message));
     const int sourceWidth = int(decoder.info.image_width);
     const int sourceHeight = int(decoder.info.image_height);
-    QImage picture(int(decoder.info.output_width), int(decoder.info.output_height), QImage::Format_RGB32);
+    const QImage::Format format =
+        decoder.info.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+    QImage picture(int(decoder.info.output_width), int(decoder.info.output_height), format);
     if (picture.isNull())
         throw Error(QStringLiteral("Das Bild ist zu groß: %1 x %2").arg(sourceWidth).arg(sourceHeight));
     if (!Readpixels(decoder, picture.bits(), picture.bytesPerLine()))
         throw Error(QString::fromLocal8Bit(decoder.error.message));
     if (decoder.info.out_color_space == JCS_CMYK)
         Cmyktorgb(picture);
-    if (sourceWidth > Previewwidth) // libjpeg rounds odd halves up; the picture is W div 2 x H div 2
-        picture = picture.copy(0, 0, sourceWidth / 2, sourceHeight / 2);
+    // libjpeg rounds odd halves up; the picture is W div 2 x H div 2.
+    const QSize halved(sourceWidth / 2, sourceHeight / 2);
+    if (sourceWidth > Previewwidth && picture.size() != halved)
+        picture = picture.copy(QRect(QPoint(0, 0), halved));
     return picture;
 }
 

@@ -1,0 +1,185 @@
+// Measuring tool for bench/run: the program's own code paths without a window.
+//   orbelin_bench range URL FOLDER FIRST LAST   range download of NAC numbers FIRST..LAST
+//   orbelin_bench scan FOLDER                   Markfolder over a tree, then Imagepresent lookups
+//   orbelin_bench decode FILE...                the preview decode of each file
+// Each prints "key=value" lines.
+#include "download/Downloader.h"
+#include "download/Folderscan.h"
+#include "download/Http.h"
+#include "download/Preview.h"
+#include "download/Registry.h"
+#include "download/Statusview.h"
+#include "settings/Plainsettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+double Cpums()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0 +
+           usage.ru_stime.tv_usec / 1000.0;
+}
+
+double Peakmb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+double Residentmb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toDouble() * 4096.0 / (1024.0 * 1024.0);
+}
+
+// Keeps what a run reports, as the window would, without painting it.
+class Quietview : public Statusview {
+public:
+    void Mark(int, const QColor &) override {}
+    void Clearmarks() override {}
+    void Setdownloadurl(const QString &) override {}
+    void Setstatus2(const QString &) override {}
+    void Protocol(const QString &line) override
+    {
+        if (line.startsWith(QStringLiteral("Nur HTML: ")))
+            ++stored;
+        else if (line.endsWith(QStringLiteral("wurde nicht gefunden")) || line.contains(QStringLiteral(" HTTP/1.1 ")))
+            ++missing;
+    }
+    void Showpicture(const QImage &shown) override { picture = shown; }
+    QCoro::Task<> Tell(const QString &) override { co_return; }
+    int stored = 0;
+    int missing = 0;
+    QImage picture;
+};
+
+int Range(const QStringList &args)
+{
+    Plainsettings settings;
+    settings.setUrltext(args.value(0));
+    settings.setVerzeichnistext(args.value(1));
+    settings.setValueInt(Number::Telestart, args.value(2).toInt());
+    settings.setValueInt(Number::Teleend, args.value(3).toInt());
+    settings.setValueInt(Number::Timeout, 10000);
+    Quietview view;
+    Http http;
+    Registry registry;
+    Downloader downloader(http, view, settings, registry);
+
+    // The event loop's longest silence: a 1 ms timer that should fire every millisecond.
+    QElapsedTimer ticks;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = ticks.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+
+    double middle = 0;
+    const int first = args.value(2).toInt();
+    const int count = args.value(3).toInt() - first + 1;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (view.stored + view.missing >= count / 2 && middle == 0)
+            middle = Residentmb();
+    });
+    sampler.start(50);
+
+    const double cpu0 = Cpums();
+    const double resident0 = Residentmb();
+    QElapsedTimer wall;
+    wall.start();
+    ticks.start();
+    probe.start();
+    QCoro::waitFor(downloader.Downloadtele(Camera::Nac));
+    probe.stop();
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    const double cpu = Cpums() - cpu0;
+    std::printf("stored=%d\nmissing=%d\nseconds=%.3f\nimages_per_second=%.1f\ncpu_ms_per_image=%.3f\n"
+                "peak_mb=%.1f\nresident_start_mb=%.1f\nresident_middle_mb=%.1f\nresident_end_mb=%.1f\n"
+                "longest_stall_ms=%.1f\n",
+                view.stored, view.missing, seconds, view.stored / seconds, cpu / std::max(1, view.stored), Peakmb(),
+                resident0, middle, Residentmb(), longest / 1e6);
+    return view.stored > 0 ? 0 : 1;
+}
+
+int Scan(const QStringList &args)
+{
+    const QString folder = args.value(0);
+    Registry registry;
+    int highest = 0;
+    QElapsedTimer timer;
+    timer.start();
+    Markfolder(folder, QStringLiteral("N*.jpg"), true, highest, registry);
+    const double markms = timer.nsecsElapsed() / 1e6;
+    int marked = 0;
+    for (int n = 0; n < Registry::Size; ++n)
+        marked += registry.Known(Camera::Nac, n) ? 1 : 0;
+
+    // Imagepresent with Urlmap: the whole tree is searched for each name; half the names exist.
+    Plainsettings settings;
+    settings.setUrlmap(true);
+    settings.setVerzeichnistext(folder);
+    const int lookups = 50;
+    int found = 0;
+    timer.restart();
+    for (int i = 0; i < lookups; ++i) {
+        const int number = i % 2 == 0 ? highest - i * 97 : 2000000 + i;
+        found += Imagepresent(folder, Imagename(u'N', number), settings) ? 1 : 0;
+    }
+    const double lookupms = timer.nsecsElapsed() / 1e6 / lookups;
+    std::printf("marked=%d\nhighest=%d\nmarkfolder_ms=%.1f\nlookups=%d\nfound=%d\nimagepresent_ms_per_lookup=%.3f\n",
+                marked, highest, markms, lookups, found, lookupms);
+    return 0;
+}
+
+int Decode(const QStringList &files)
+{
+    const double cpu0 = Cpums();
+    QElapsedTimer timer;
+    timer.start();
+    qint64 pixels = 0;
+    for (const QString &file : files)
+        pixels += Previewjpeg(file).width();
+    std::printf("files=%lld\ndecode_ms_per_file=%.3f\ndecode_cpu_ms_per_file=%.3f\n", (long long)files.size(),
+                timer.nsecsElapsed() / 1e6 / std::max<qsizetype>(1, files.size()),
+                (Cpums() - cpu0) / std::max<qsizetype>(1, files.size()));
+    return pixels > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const QString command = args.isEmpty() ? QString() : args.takeFirst();
+    if (command == QLatin1String("range") && args.size() == 4)
+        return Range(args);
+    if (command == QLatin1String("scan") && args.size() == 1)
+        return Scan(args);
+    if (command == QLatin1String("decode") && !args.isEmpty())
+        return Decode(args);
+    std::fprintf(stderr, "usage: orbelin_bench range URL FOLDER FIRST LAST | scan FOLDER | decode FILE...\n");
+    return 2;
+}
