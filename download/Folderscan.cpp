@@ -6,41 +6,90 @@
 #include "settings/Settingsvalues.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
-#include <QSet>
+
+#include <dirent.h>
+#include <set>
+#include <sys/stat.h>
 
 namespace {
 
-// Sub-folders of folder in listing order: not hidden, not "." or "..".
-QStringList Subfolders(const QString &folder)
-{
-    QStringList names;
-    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        names << it.fileName();
-    }
-    return names;
-}
-
 // Guards a recursive scan against visiting one real folder twice (links back up the tree).
+// A folder is known by its device and inode: one stat, where a canonical path would cost a
+// look-up for every part of the path.
 class Visited {
 public:
     bool Firstvisit(const QString &folder)
     {
-        const QString real = QFileInfo(folder).canonicalFilePath();
-        if (real.isEmpty())
+        struct stat status {};
+        if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
             return false;
-        if (m_seen.contains(real))
-            return false;
-        m_seen.insert(real);
-        return true;
+        return m_seen.insert({quint64(status.st_dev), quint64(status.st_ino)}).second;
     }
 
 private:
-    QSet<QString> m_seen;
+    std::set<std::pair<quint64, quint64>> m_seen;
 };
+
+// Case-insensitive wildcard match of a whole name: "*" stands for any run of characters,
+// "?" for one character.
+bool Maskmatch(QStringView name, QStringView mask)
+{
+    qsizetype n = 0, m = 0, star = -1, resume = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == u'?' || QChar::toCaseFolded(mask[m].unicode()) ==
+                                                       QChar::toCaseFolded(name[n].unicode()))) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == u'*') {
+            star = m++;
+            resume = n;
+        } else if (star >= 0) {
+            m = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == u'*')
+        ++m;
+    return m == mask.size();
+}
+
+// One pass over a folder's entries, hidden ones included, straight from the directory: the
+// scans touch every entry of a large tree, and Qt's per-entry file information costs more
+// than the reading itself. visit(name, isFolder) sees each entry and may stop the pass by
+// returning false; the result lists the folders a scan enters (not hidden).
+template<typename Visit> QList<QByteArray> Listfolder(const QString &folder, Visit visit)
+{
+    QList<QByteArray> folders;
+    const QByteArray path = QFile::encodeName(folder);
+    DIR *directory = ::opendir(path.constData());
+    if (!directory)
+        return folders;
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArrayView name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            const QByteArray full = path + name;
+            if (::stat(full.constData(), &status) != 0)
+                continue; // a link that leads nowhere is no entry
+            isFolder = S_ISDIR(status.st_mode);
+        }
+        if (!visit(name, isFolder)) {
+            folders.clear();
+            break;
+        }
+        if (isFolder && !name.startsWith('.'))
+            folders << name.toByteArray();
+    }
+    ::closedir(directory);
+    return folders;
+}
 
 bool Numberof(const QString &name, int &number)
 {
@@ -55,29 +104,35 @@ void Markfiles(const QString &folder, const QString &mask, bool mark, int &highe
 {
     if (!visited.Firstvisit(folder))
         return;
-    QDirIterator files(folder, QStringList{mask}, QDir::Files | QDir::Hidden);
-    while (files.hasNext()) {
-        files.next();
-        const QString name = files.fileName();
+    const QList<QByteArray> folders = Listfolder(folder, [&](QByteArrayView entry, bool isFolder) {
+        if (isFolder)
+            return true;
+        const QString name = QFile::decodeName(entry.toByteArray());
         int number = 0;
-        if (!Numberof(name, number) || !Registry::Inrange(number))
-            continue;
-        registry.Mark(Cameraof(name.front()), number, mark);
-        if (number > highest)
-            highest = number;
-    }
-    for (const QString &sub : Subfolders(folder))
-        Markfiles(folder + sub + QDir::separator(), mask, mark, highest, registry, visited);
+        if (Maskmatch(name, mask) && Numberof(name, number) && Registry::Inrange(number)) {
+            registry.Mark(Cameraof(name.front()), number, mark);
+            highest = std::max(highest, number);
+        }
+        return true;
+    });
+    for (const QByteArray &sub : folders)
+        Markfiles(folder + QFile::decodeName(sub) + QDir::separator(), mask, mark, highest, registry, visited);
 }
 
 bool Findin(const QString &folder, const QString &name, Visited &visited)
 {
-    if (QFileInfo::exists(folder + name))
-        return true;
     if (!visited.Firstvisit(folder))
         return false;
-    for (const QString &sub : Subfolders(folder)) {
-        if (Findin(folder + sub + QDir::separator(), name, visited))
+    const QByteArray wanted = QFile::encodeName(name);
+    bool found = false;
+    const QList<QByteArray> folders = Listfolder(folder, [&](QByteArrayView entry, bool) {
+        found = entry == wanted;
+        return !found;
+    });
+    if (found)
+        return true;
+    for (const QByteArray &sub : folders) {
+        if (Findin(folder + QFile::decodeName(sub) + QDir::separator(), name, visited))
             return true;
     }
     return false;

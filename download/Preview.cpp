@@ -112,10 +112,18 @@ QImage Halvewide(const QImage &picture)
 QImage Previewjpeg(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Die Datei %1 kann nicht geöffnet werden: %2").arg(path, file.errorString()));
-    const QByteArray data = file.readAll();
-    file.close();
+    // The file is read where it lies (mapped), without a copy; a file that cannot be mapped
+    // (empty, or on a special file system) is read into memory.
+    QByteArray data;
+    const unsigned char *bytes = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    qint64 size = file.size();
+    if (!bytes) {
+        data = file.readAll();
+        bytes = reinterpret_cast<const unsigned char *>(data.constData());
+        size = data.size();
+    }
 
     Decoder decoder;
     struct Release {
@@ -127,8 +135,7 @@ QImage Previewjpeg(const QString &path)
         }
     } release{decoder};
 
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
-    if (!Readheader(decoder, bytes, static_cast<unsigned long>(data.size())))
+    if (!Readheader(decoder, bytes, static_cast<unsigned long>(size)))
         throw Error(QString::fromLocal8Bit(decoder.error.message));
     const int sourceWidth = int(decoder.info.image_width);
     const int sourceHeight = int(decoder.info.image_height);
