@@ -5,23 +5,21 @@
 #include <QFile>
 #include <QSaveFile>
 
-void Savebytes(const QString &path, const QByteArray &bytes)
-{
+void Savebytes(const QString &path, const QByteArray &bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, file.errorString()));
+        throw Error(
+            QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, file.errorString()));
 }
 
-void Writelines(const QString &path, const QStringList &lines)
-{
+void Writelines(const QString &path, const QStringList &lines) {
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
     Savebytes(path, bytes);
 }
 
-bool Copyreplacing(const QString &from, const QString &to)
-{
+bool Copyreplacing(const QString &from, const QString &to) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return false;

@@ -12,36 +12,32 @@ namespace {
 
 const QChar Separator = QDir::separator();
 
-QString Filename(const QString &path)
-{
+QString Filename(const QString &path) {
     return QFileInfo(path).fileName();
 }
 
-QString Folderof(const QString &path)
-{
+QString Folderof(const QString &path) {
     const int p = Lastpos(QString(Separator), path);
     return path.left(p);
 }
 
 } // namespace
 
-Foldervalues &Programfolders()
-{
+Foldervalues &Programfolders() {
     static Foldervalues values;
     return values;
 }
 
-QString Specialfolder(Specialkind kind)
-{
-    const QString path = QStandardPaths::writableLocation(
-        kind == Specialkind::Appdata ? QStandardPaths::GenericConfigLocation : QStandardPaths::DocumentsLocation);
+QString Specialfolder(Specialkind kind) {
+    const QString path =
+        QStandardPaths::writableLocation(kind == Specialkind::Appdata ? QStandardPaths::GenericConfigLocation
+                                                                      : QStandardPaths::DocumentsLocation);
     if (path.isEmpty())
         return {};
     return Appendchar(QDir::toNativeSeparators(path), Separator);
 }
 
-QString Changefileext(const QString &path, const QString &extension)
-{
+QString Changefileext(const QString &path, const QString &extension) {
     const int slash = Lastpos(QString(Separator), path);
     const int dot = Lastpos(QStringLiteral("."), path);
     if (dot > slash)
@@ -49,13 +45,11 @@ QString Changefileext(const QString &path, const QString &extension)
     return path + extension;
 }
 
-QString Companionfile(const QString &extension)
-{
+QString Companionfile(const QString &extension) {
     return Changefileext(Programfolders().Settingsfile, extension);
 }
 
-Foldervalues Computefolders(const QString &programPath, const QString &appdata, const QString &documents)
-{
+Foldervalues Computefolders(const QString &programPath, const QString &appdata, const QString &documents) {
     Foldervalues values;
     values.Programfolder = Folderof(programPath);
 
@@ -75,12 +69,12 @@ Foldervalues Computefolders(const QString &programPath, const QString &appdata, 
     }
 
     values.Documentsfolder = documents;
-    values.Settingsfile = values.Settingsfolder + Changefileext(Filename(programPath), QStringLiteral(".ini"));
+    values.Settingsfile =
+        values.Settingsfolder + Changefileext(Filename(programPath), QStringLiteral(".ini"));
     return values;
 }
 
-QString Defaulttitle(const QString &programPath)
-{
+QString Defaulttitle(const QString &programPath) {
     QString name = Filename(programPath);
     const qsizetype dot = name.indexOf(u'.');
     if (dot >= 0)
@@ -90,8 +84,7 @@ QString Defaulttitle(const QString &programPath)
     return name.left(1).toUpper() + name.mid(1).toLower();
 }
 
-void Registerprogram(const Foldervalues &values, const QString &programPath, const QString &title)
-{
+void Registerprogram(const Foldervalues &values, const QString &programPath, const QString &title) {
     try {
         if (!values.Documentsfolder.isEmpty())
             QDir().mkpath(values.Documentsfolder);
@@ -103,8 +96,7 @@ void Registerprogram(const Foldervalues &values, const QString &programPath, con
 }
 
 void Movesettingsfiles(Foldervalues &values, const QStringList &names, const QString &title,
-                       const QString &programPath)
-{
+                       const QString &programPath) {
     const QString target = values.Settingsfolder + title;
     if (!QDir().mkpath(target))
         return;
@@ -118,5 +110,6 @@ void Movesettingsfiles(Foldervalues &values, const QStringList &names, const QSt
             QFile::remove(from);
     }
     values.Settingsfolder = target + Separator;
-    values.Settingsfile = values.Settingsfolder + Changefileext(Filename(programPath), QStringLiteral(".ini"));
+    values.Settingsfile =
+        values.Settingsfolder + Changefileext(Filename(programPath), QStringLiteral(".ini"));
 }

@@ -28,8 +28,7 @@ const QString Wrotesuccesful = QStringLiteral("WroteSuccesful");
 const QString Sektionvorhanden = QStringLiteral("SektionVorhanden");
 
 // The controls whose values are stored, in component order.
-QList<QObject *> Storedcontrols(QWidget *form)
-{
+QList<QObject *> Storedcontrols(QWidget *form) {
     QList<QObject *> controls;
     for (QObject *child : form->findChildren<QObject *>()) {
         if (child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")))
@@ -37,9 +36,9 @@ QList<QObject *> Storedcontrols(QWidget *form)
         QObject *parent = child->parent();
         if (qobject_cast<QComboBox *>(parent) || qobject_cast<QAbstractSpinBox *>(parent))
             continue; // the inner edit of a composite control
-        if (qobject_cast<QLineEdit *>(child) || qobject_cast<QComboBox *>(child) || qobject_cast<QCheckBox *>(child) ||
-            qobject_cast<QListWidget *>(child) || qobject_cast<QDateTimeEdit *>(child) ||
-            qobject_cast<QAbstractSlider *>(child))
+        if (qobject_cast<QLineEdit *>(child) || qobject_cast<QComboBox *>(child) ||
+            qobject_cast<QCheckBox *>(child) || qobject_cast<QListWidget *>(child) ||
+            qobject_cast<QDateTimeEdit *>(child) || qobject_cast<QAbstractSlider *>(child))
             controls << child;
         else if (auto *action = qobject_cast<QAction *>(child); action && action->isCheckable())
             controls << child;
@@ -49,19 +48,16 @@ QList<QObject *> Storedcontrols(QWidget *form)
 
 const QDateTime Dateorigin(QDate(1899, 12, 30), QTime(0, 0));
 
-double Daysof(const QDateTime &moment)
-{
+double Daysof(const QDateTime &moment) {
     return double(Dateorigin.msecsTo(moment)) / 86400000.0;
 }
 
-QString Numbertext(double value)
-{
+QString Numbertext(double value) {
     return Generalformat(value, 15);
 }
 
 // The locale's decimal number, or nothing.
-bool Readnumber(const QString &text, double &value)
-{
+bool Readnumber(const QString &text, double &value) {
     bool ok = false;
     const double number = QLocale().toDouble(text, &ok);
     if (ok)
@@ -69,8 +65,7 @@ bool Readnumber(const QString &text, double &value)
     return ok;
 }
 
-void Savecontrol(Inifile &ini, const QString &section, QObject *control)
-{
+void Savecontrol(Inifile &ini, const QString &section, QObject *control) {
     const QString key = control->objectName();
     if (auto *numeric = qobject_cast<Numericedit *>(control)) {
         ini.Writestring(section, key, Numbertext(numeric->Value()));
@@ -92,8 +87,7 @@ void Savecontrol(Inifile &ini, const QString &section, QObject *control)
     }
 }
 
-void Loadcontrol(const Inifile &ini, const QString &section, QObject *control)
-{
+void Loadcontrol(const Inifile &ini, const QString &section, QObject *control) {
     const QString key = control->objectName();
     if (!ini.Valueexists(section, key) && !qobject_cast<QComboBox *>(control))
         return;
@@ -122,13 +116,11 @@ void Loadcontrol(const Inifile &ini, const QString &section, QObject *control)
     }
 }
 
-QSize Outerextra(const QWidget *form)
-{
+QSize Outerextra(const QWidget *form) {
     return form->frameGeometry().size() - form->geometry().size();
 }
 
-void Applyplacement(QWidget *form, const Placement &placement)
-{
+void Applyplacement(QWidget *form, const Placement &placement) {
     const QSize extra = Outerextra(form);
     form->resize(placement.width - extra.width(), placement.height - extra.height());
     form->move(placement.left, placement.top);
@@ -139,14 +131,13 @@ void Applyplacement(QWidget *form, const Placement &placement)
 // frame, when the frame first appears, so the size does not grow by a frame at every start.
 class Placementkeeper : public QObject {
 public:
-    Placementkeeper(QWidget *form, const Placement &placement) : QObject(form), m_form(form), m_placement(placement)
-    {
+    Placementkeeper(QWidget *form, const Placement &placement)
+        : QObject(form), m_form(form), m_placement(placement) {
         form->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
+    bool eventFilter(QObject *, QEvent *event) override {
         switch (event->type()) {
         case QEvent::Show:
             QTimer::singleShot(3000, this, &QObject::deleteLater); // a frameless window never gets one
@@ -172,8 +163,7 @@ private:
 
 } // namespace
 
-Placement Checkplacement(Placement stored, QSize screen)
-{
+Placement Checkplacement(Placement stored, QSize screen) {
     Placement checked = stored;
     checked.width = std::max(std::min(checked.width, screen.width() - 32), 32);
     checked.height = std::min(std::max(checked.height, 32), screen.height() - 32);
@@ -182,8 +172,7 @@ Placement Checkplacement(Placement stored, QSize screen)
     return checked;
 }
 
-void Saveformpos(QWidget *form, const QString &file)
-{
+void Saveformpos(QWidget *form, const QString &file) {
     Inifile ini(file, Inifile::Mode::Writethrough);
     const QString section = form->objectName();
     const QRect outer = form->frameGeometry();
@@ -193,8 +182,7 @@ void Saveformpos(QWidget *form, const QString &file)
     ini.Writeinteger(section, QStringLiteral("Top"), outer.y());
 }
 
-void Loadformpos(QWidget *form, const QString &file)
-{
+void Loadformpos(QWidget *form, const QString &file) {
     const Inifile ini(file, Inifile::Mode::Readall);
     const QString section = form->objectName();
     if (!form->isVisible() && !form->testAttribute(Qt::WA_Resized))
@@ -211,7 +199,8 @@ void Loadformpos(QWidget *form, const QString &file)
         storedAny = storedAny || ini.Valueexists(section, QLatin1String(key));
     if (storedAny) {
         const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-        const Placement placement = Checkplacement(stored, screen ? screen->geometry().size() : QSize(1024, 768));
+        const Placement placement =
+            Checkplacement(stored, screen ? screen->geometry().size() : QSize(1024, 768));
         Applyplacement(form, placement);
         if (!form->isVisible())
             new Placementkeeper(form, placement);
@@ -221,8 +210,7 @@ void Loadformpos(QWidget *form, const QString &file)
         dialog->setDirectory(Programfolders().Settingsfolder);
 }
 
-void Saveformvalues(QWidget *form, const QString &file)
-{
+void Saveformvalues(QWidget *form, const QString &file) {
     Inifile ini(file, Inifile::Mode::Writethrough);
     const QString section = form->objectName();
     ini.Writestring(section, Sektionvorhanden, QStringLiteral("1"));
@@ -231,8 +219,7 @@ void Saveformvalues(QWidget *form, const QString &file)
         Savecontrol(ini, section, control);
 }
 
-bool Loadformvalues(QWidget *form, const QString &file)
-{
+bool Loadformvalues(QWidget *form, const QString &file) {
     Inifile ini(file, Inifile::Mode::Readall);
     const QString section = form->objectName();
     const QString backup = Changefileext(file, QStringLiteral(".bak"));

@@ -7,8 +7,7 @@
 
 namespace {
 
-QStringList Readlines(const QString &path)
-{
+QStringList Readlines(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -26,8 +25,7 @@ QStringList Readlines(const QString &path)
 }
 
 // The section name when line is a section header, or a null string.
-QString Sectionname(const QString &line)
-{
+QString Sectionname(const QString &line) {
     const QString trimmed = line.trimmed();
     if (!trimmed.startsWith(u'['))
         return {};
@@ -38,8 +36,7 @@ QString Sectionname(const QString &line)
 }
 
 // Splits a "key=value" line; false for lines without "=".
-bool Splitline(const QString &line, QString &key, QString &value)
-{
+bool Splitline(const QString &line, QString &key, QString &value) {
     const qsizetype equals = line.indexOf(u'=');
     if (equals < 0)
         return false;
@@ -48,32 +45,27 @@ bool Splitline(const QString &line, QString &key, QString &value)
     return true;
 }
 
-bool Same(const QString &a, const QString &b)
-{
+bool Same(const QString &a, const QString &b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-Inifile::Inifile(QString path, Mode mode) : m_path(std::move(path)), m_mode(mode)
-{
+Inifile::Inifile(QString path, Mode mode) : m_path(std::move(path)), m_mode(mode) {
     if (m_mode == Mode::Readall)
         m_lines = Readlines(m_path);
 }
 
-void Inifile::Refresh() const
-{
+void Inifile::Refresh() const {
     if (m_mode == Mode::Writethrough)
         m_lines = Readlines(m_path);
 }
 
-void Inifile::Reload()
-{
+void Inifile::Reload() {
     m_lines = Readlines(m_path);
 }
 
-Inifile::Position Inifile::Find(const QString &section, const QString &key) const
-{
+Inifile::Position Inifile::Find(const QString &section, const QString &key) const {
     Position position;
     bool inside = false;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
@@ -99,8 +91,7 @@ Inifile::Position Inifile::Find(const QString &section, const QString &key) cons
     return position;
 }
 
-QString Inifile::Readstring(const QString &section, const QString &key, const QString &fallback) const
-{
+QString Inifile::Readstring(const QString &section, const QString &key, const QString &fallback) const {
     Refresh();
     const Position position = Find(section, key);
     QString lineKey, value;
@@ -109,31 +100,26 @@ QString Inifile::Readstring(const QString &section, const QString &key, const QS
     return value;
 }
 
-int Inifile::Readinteger(const QString &section, const QString &key, int fallback) const
-{
+int Inifile::Readinteger(const QString &section, const QString &key, int fallback) const {
     int value = 0;
     return Strtoint(Readstring(section, key, QString()), value) ? value : fallback;
 }
 
-bool Inifile::Readbool(const QString &section, const QString &key, bool fallback) const
-{
+bool Inifile::Readbool(const QString &section, const QString &key, bool fallback) const {
     return Readinteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-bool Inifile::Sectionexists(const QString &section) const
-{
+bool Inifile::Sectionexists(const QString &section) const {
     Refresh();
     return Find(section, QString()).sectionLine >= 0;
 }
 
-bool Inifile::Valueexists(const QString &section, const QString &key) const
-{
+bool Inifile::Valueexists(const QString &section, const QString &key) const {
     Refresh();
     return Find(section, key).keyLine >= 0;
 }
 
-void Inifile::Writestring(const QString &section, const QString &key, const QString &value)
-{
+void Inifile::Writestring(const QString &section, const QString &key, const QString &value) {
     Refresh();
     const Position position = Find(section, key);
     if (position.keyLine >= 0) {
@@ -149,20 +135,17 @@ void Inifile::Writestring(const QString &section, const QString &key, const QStr
         Updatefile();
 }
 
-void Inifile::Writeinteger(const QString &section, const QString &key, int value)
-{
+void Inifile::Writeinteger(const QString &section, const QString &key, int value) {
     Writestring(section, key, QString::number(value));
 }
 
-QString Inifile::Text() const
-{
+QString Inifile::Text() const {
     QString text;
     for (const QString &line : m_lines)
         text += line + u'\n';
     return text;
 }
 
-void Inifile::Updatefile() const
-{
+void Inifile::Updatefile() const {
     Savebytes(m_path, Text().toUtf8());
 }

@@ -4,8 +4,7 @@
 
 #include <limits>
 
-int Lastpos(const QString &sub, const QString &text)
-{
+int Lastpos(const QString &sub, const QString &text) {
     if (sub.size() > text.size())
         return 0;
     for (qsizetype i = text.size() - sub.size(); i >= 0; --i) {
@@ -15,20 +14,17 @@ int Lastpos(const QString &sub, const QString &text)
     return 0;
 }
 
-QChar Lastchar(const QString &text)
-{
+QChar Lastchar(const QString &text) {
     if (text.isEmpty())
         throw Error(QStringLiteral("String ist leer"));
     return text.back();
 }
 
-bool Islastchar(const QString &text, QChar c)
-{
+bool Islastchar(const QString &text, QChar c) {
     return Lastchar(text) == c;
 }
 
-QString Appendchar(const QString &text, QChar c)
-{
+QString Appendchar(const QString &text, QChar c) {
     if (text.isEmpty())
         return QString(c);
     if (Islastchar(text, c))
@@ -36,8 +32,7 @@ QString Appendchar(const QString &text, QChar c)
     return text + c;
 }
 
-bool Strtoint(const QString &text, int &value)
-{
+bool Strtoint(const QString &text, int &value) {
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {

@@ -5,14 +5,14 @@
 
 #include <QApplication>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
 
     // Folder values and registration come first, under the title the program file gives.
     const QString programPath = QCoreApplication::applicationFilePath();
     Foldervalues &folders = Programfolders();
-    folders = Computefolders(programPath, Specialfolder(Specialkind::Appdata), Specialfolder(Specialkind::Personal));
+    folders = Computefolders(programPath, Specialfolder(Specialkind::Appdata),
+                             Specialfolder(Specialkind::Personal));
     Registerprogram(folders, programPath, Defaulttitle(programPath));
 
     QCoreApplication::setApplicationName(QStringLiteral("Orbelin Image Downloader"));

@@ -24,23 +24,20 @@
 
 namespace {
 
-double Cpums()
-{
+double Cpums() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0 +
            usage.ru_stime.tv_usec / 1000.0;
 }
 
-double Peakmb()
-{
+double Peakmb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
 
-double Residentmb()
-{
+double Residentmb() {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
@@ -55,11 +52,11 @@ public:
     void Clearmarks() override {}
     void Setdownloadurl(const QString &) override {}
     void Setstatus2(const QString &) override {}
-    void Protocol(const QString &line) override
-    {
+    void Protocol(const QString &line) override {
         if (line.startsWith(QStringLiteral("Nur HTML: ")))
             ++stored;
-        else if (line.endsWith(QStringLiteral("wurde nicht gefunden")) || line.contains(QStringLiteral(" HTTP/1.1 ")))
+        else if (line.endsWith(QStringLiteral("wurde nicht gefunden")) ||
+                 line.contains(QStringLiteral(" HTTP/1.1 ")))
             ++missing;
     }
     void Showpicture(const QImage &shown) override { picture = shown; }
@@ -69,8 +66,7 @@ public:
     QImage picture;
 };
 
-int Range(const QStringList &args)
-{
+int Range(const QStringList &args) {
     Plainsettings settings;
     settings.setUrltext(args.value(0));
     settings.setVerzeichnistext(args.value(1));
@@ -118,13 +114,12 @@ int Range(const QStringList &args)
     std::printf("stored=%d\nmissing=%d\nseconds=%.3f\nimages_per_second=%.1f\ncpu_ms_per_image=%.3f\n"
                 "peak_mb=%.1f\nresident_start_mb=%.1f\nresident_middle_mb=%.1f\nresident_end_mb=%.1f\n"
                 "longest_stall_ms=%.1f\n",
-                view.stored, view.missing, seconds, view.stored / seconds, cpu / std::max(1, view.stored), Peakmb(),
-                resident0, middle, Residentmb(), longest / 1e6);
+                view.stored, view.missing, seconds, view.stored / seconds, cpu / std::max(1, view.stored),
+                Peakmb(), resident0, middle, Residentmb(), longest / 1e6);
     return view.stored > 0 ? 0 : 1;
 }
 
-int Scan(const QStringList &args)
-{
+int Scan(const QStringList &args) {
     const QString folder = args.value(0);
     Registry registry;
     int highest = 0;
@@ -148,13 +143,13 @@ int Scan(const QStringList &args)
         found += Imagepresent(folder, Imagename(u'N', number), settings) ? 1 : 0;
     }
     const double lookupms = timer.nsecsElapsed() / 1e6 / lookups;
-    std::printf("marked=%d\nhighest=%d\nmarkfolder_ms=%.1f\nlookups=%d\nfound=%d\nimagepresent_ms_per_lookup=%.3f\n",
-                marked, highest, markms, lookups, found, lookupms);
+    std::printf(
+        "marked=%d\nhighest=%d\nmarkfolder_ms=%.1f\nlookups=%d\nfound=%d\nimagepresent_ms_per_lookup=%.3f\n",
+        marked, highest, markms, lookups, found, lookupms);
     return 0;
 }
 
-int Decode(const QStringList &files)
-{
+int Decode(const QStringList &files) {
     const double cpu0 = Cpums();
     QElapsedTimer timer;
     timer.start();
@@ -169,8 +164,7 @@ int Decode(const QStringList &files)
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();

@@ -9,8 +9,7 @@
 
 #include <optional>
 
-QString Protocoltime(const QDateTime &moment, const QLocale &locale)
-{
+QString Protocoltime(const QDateTime &moment, const QLocale &locale) {
     QString date = locale.dateFormat(QLocale::ShortFormat);
     if (!date.contains(QLatin1String("yyyy")))
         date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
@@ -20,13 +19,11 @@ QString Protocoltime(const QDateTime &moment, const QLocale &locale)
 }
 
 Downloader::Downloader(Http &http, Statusview &view, Settingsvalues &settings, Registry &registry)
-    : m_http(http), m_view(view), m_settings(settings), m_registry(registry), m_fetcher(http, view, settings)
-{
-}
+    : m_http(http), m_view(view), m_settings(settings), m_registry(registry),
+      m_fetcher(http, view, settings) {}
 
 namespace {
-void Putinorder(Settingsvalues &settings, Number start, Number end)
-{
+void Putinorder(Settingsvalues &settings, Number start, Number end) {
     const int first = settings.ValueInt(start);
     const int last = settings.ValueInt(end);
     if (last < first) {
@@ -36,8 +33,7 @@ void Putinorder(Settingsvalues &settings, Number start, Number end)
 }
 } // namespace
 
-QCoro::Task<> Downloader::Downloadtele(Camera camera)
-{
+QCoro::Task<> Downloader::Downloadtele(Camera camera) {
     Cancel = false;
     m_fetcher.Clearstrip();
     m_settings.Comboboxupdate();

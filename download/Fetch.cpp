@@ -16,16 +16,15 @@
 
 using namespace std::chrono_literals;
 
-QCoro::Task<> Letpendingeventsrun()
-{
+QCoro::Task<> Letpendingeventsrun() {
     co_await QCoro::sleepFor(0ms);
 }
 
-bool Containshtml(const QByteArray &bytes)
-{
+bool Containshtml(const QByteArray &bytes) {
     static constexpr char tag[] = "<HTML>";
     const qsizetype length = sizeof(tag) - 1;
-    for (qsizetype i = bytes.indexOf('<'); i >= 0 && i + length <= bytes.size(); i = bytes.indexOf('<', i + 1)) {
+    for (qsizetype i = bytes.indexOf('<'); i >= 0 && i + length <= bytes.size();
+         i = bytes.indexOf('<', i + 1)) {
         qsizetype k = 1;
         while (k < length) {
             char c = bytes[i + k];
@@ -41,72 +40,62 @@ bool Containshtml(const QByteArray &bytes)
     return false;
 }
 
-void Storefile(const QString &folder, const QString &name, const QByteArray &bytes)
-{
+void Storefile(const QString &folder, const QString &name, const QByteArray &bytes) {
     QDir().mkpath(folder);
     Savebytes(folder + name, bytes);
 }
 
 Fetcher::Fetcher(Http &http, Statusview &view, Settingsvalues &settings)
-    : m_http(http), m_view(view), m_settings(settings)
-{
+    : m_http(http), m_view(view), m_settings(settings) {
     m_http.Setonwork([this](qint64 count) { httpWork(count); });
 }
 
-QCoro::Task<> Fetcher::Statusmark(const QColor &colour, const QString &text)
-{
+QCoro::Task<> Fetcher::Statusmark(const QColor &colour, const QString &text) {
     m_view.Mark(int(Offset), colour);
     co_await Letpendingeventsrun();
     m_view.Protocol(text);
     m_view.Setdownloadurl(text);
 }
 
-QCoro::Task<bool> Fetcher::Notfound(const QString &name)
-{
+QCoro::Task<bool> Fetcher::Notfound(const QString &name) {
     co_await Statusmark(Outcome::Notfound, name + QStringLiteral(" wurde nicht gefunden"));
     co_return false;
 }
 
-QCoro::Task<> Fetcher::Skipsize(const QString &name, qint64 bytes)
-{
+QCoro::Task<> Fetcher::Skipsize(const QString &name, qint64 bytes) {
     co_await Statusmark(Outcome::Skipped, name + QStringLiteral(" (%1) Bytes wird übersprungen").arg(bytes));
 }
 
-QCoro::Task<> Fetcher::Existsalready(const QString &name)
-{
-    co_await Statusmark(Outcome::Exists, QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"));
+QCoro::Task<> Fetcher::Existsalready(const QString &name) {
+    co_await Statusmark(Outcome::Exists,
+                        QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"));
 }
 
-void Fetcher::Clearstrip()
-{
+void Fetcher::Clearstrip() {
     m_view.Clearmarks();
     Offset = 0;
 }
 
-void Fetcher::httpWork(qint64 count)
-{
+void Fetcher::httpWork(qint64 count) {
     m_view.Setstatus2(QStringLiteral("%1 von %2 Bytes empfangen").arg(count).arg(Filelen));
 }
 
-void Fetcher::Showimage(const QString &path)
-{
+void Fetcher::Showimage(const QString &path) {
     m_view.Showpicture(Previewjpeg(path));
 }
 
-qint64 Fetcher::Bodylimit() const
-{
+qint64 Fetcher::Bodylimit() const {
     return std::max<qint64>(1000000, (qint64(m_settings.ValueInt(Number::Groesser)) + 1) * 1024);
 }
 
-QCoro::Task<bool> Fetcher::Fetchimage(const QString &folder, const QString &name, const QString &url)
-{
+QCoro::Task<bool> Fetcher::Fetchimage(const QString &folder, const QString &name, const QString &url) {
     std::optional<QString> failure;
     try {
         m_http.Setreadtimeout(m_settings.ValueInt(Number::Timeout));
         co_await m_http.Head(url);
         Filelen = m_http.Contentlength();
-        if (!m_http.Contenttype().toUpper().contains(QStringLiteral("IMAGE")) || m_http.Responsecode() != 200 ||
-            Filelen <= 0) {
+        if (!m_http.Contenttype().toUpper().contains(QStringLiteral("IMAGE")) ||
+            m_http.Responsecode() != 200 || Filelen <= 0) {
             Lastok = false;
             co_return co_await Notfound(name);
         }
@@ -126,8 +115,8 @@ QCoro::Task<bool> Fetcher::Fetchimage(const QString &folder, const QString &name
         }
         Storefile(folder, name, body);
         Showimage(folder + name);
-        co_await Statusmark(Outcome::Stored,
-                            QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.size()));
+        co_await Statusmark(Outcome::Stored, QStringLiteral("Nur HTML: ") + name +
+                                                 QStringLiteral(" (%1) Bytes").arg(body.size()));
     } catch (const Error &error) {
         failure = error.message();
     }

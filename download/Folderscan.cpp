@@ -20,8 +20,7 @@ namespace {
 // look-up for every part of the path.
 class Visited {
 public:
-    bool Firstvisit(const QString &folder)
-    {
+    bool Firstvisit(const QString &folder) {
         struct stat status {};
         if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
             return false;
@@ -34,8 +33,7 @@ private:
 
 // Case-insensitive wildcard match of a whole name: "*" stands for any run of characters,
 // "?" for one character.
-bool Maskmatch(QStringView name, QStringView mask)
-{
+bool Maskmatch(QStringView name, QStringView mask) {
     qsizetype n = 0, m = 0, star = -1, resume = 0;
     while (n < name.size()) {
         if (m < mask.size() && (mask[m] == u'?' || QChar::toCaseFolded(mask[m].unicode()) ==
@@ -61,8 +59,7 @@ bool Maskmatch(QStringView name, QStringView mask)
 // scans touch every entry of a large tree, and Qt's per-entry file information costs more
 // than the reading itself. visit(name, isFolder) sees each entry and may stop the pass by
 // returning false; the result lists the folders a scan enters (not hidden).
-template<typename Visit> QList<QByteArray> Listfolder(const QString &folder, Visit visit)
-{
+template <typename Visit> QList<QByteArray> Listfolder(const QString &folder, Visit visit) {
     QList<QByteArray> folders;
     const QByteArray path = QFile::encodeName(folder);
     DIR *directory = ::opendir(path.constData());
@@ -91,8 +88,7 @@ template<typename Visit> QList<QByteArray> Listfolder(const QString &folder, Vis
     return folders;
 }
 
-bool Numberof(const QString &name, int &number)
-{
+bool Numberof(const QString &name, int &number) {
     const qsizetype dot = name.indexOf(u'.');
     if (dot < 1)
         return false;
@@ -100,8 +96,7 @@ bool Numberof(const QString &name, int &number)
 }
 
 void Markfiles(const QString &folder, const QString &mask, bool mark, int &highest, Registry &registry,
-               Visited &visited)
-{
+               Visited &visited) {
     if (!visited.Firstvisit(folder))
         return;
     const QList<QByteArray> folders = Listfolder(folder, [&](QByteArrayView entry, bool isFolder) {
@@ -116,11 +111,11 @@ void Markfiles(const QString &folder, const QString &mask, bool mark, int &highe
         return true;
     });
     for (const QByteArray &sub : folders)
-        Markfiles(folder + QFile::decodeName(sub) + QDir::separator(), mask, mark, highest, registry, visited);
+        Markfiles(folder + QFile::decodeName(sub) + QDir::separator(), mask, mark, highest, registry,
+                  visited);
 }
 
-bool Findin(const QString &folder, const QString &name, Visited &visited)
-{
+bool Findin(const QString &folder, const QString &name, Visited &visited) {
     if (!visited.Firstvisit(folder))
         return false;
     const QByteArray wanted = QFile::encodeName(name);
@@ -140,21 +135,18 @@ bool Findin(const QString &folder, const QString &name, Visited &visited)
 
 } // namespace
 
-bool Markfolder(const QString &folder, const QString &mask, bool mark, int &highest, Registry &registry)
-{
+bool Markfolder(const QString &folder, const QString &mask, bool mark, int &highest, Registry &registry) {
     Visited visited;
     Markfiles(folder, mask, mark, highest, registry, visited);
     return true;
 }
 
-bool Findinfolder(const QString &folder, const QString &name)
-{
+bool Findinfolder(const QString &folder, const QString &name) {
     Visited visited;
     return Findin(folder, name, visited);
 }
 
-bool Imagepresent(const QString &folder, const QString &name, const Settingsvalues &settings)
-{
+bool Imagepresent(const QString &folder, const QString &name, const Settingsvalues &settings) {
     if (settings.Urlmapticked())
         return Findinfolder(settings.Verzeichnistext(), name);
     const QFileInfo file(folder + name);

@@ -10,14 +10,12 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
-Http::Http(QObject *parent) : QObject(parent)
-{
+Http::Http(QObject *parent) : QObject(parent) {
     m_manager.setProxy(QNetworkProxy::NoProxy);
     // The default cookie jar keeps cookies in memory for the program run.
 }
 
-Http::~Http()
-{
+Http::~Http() {
     // A window never lets a run outlive its client; should it happen, the reply goes quietly
     // instead of resuming a run whose owner is being destroyed.
     if (m_reply) {
@@ -27,28 +25,23 @@ Http::~Http()
     }
 }
 
-void Http::Setreadtimeout(int milliseconds)
-{
+void Http::Setreadtimeout(int milliseconds) {
     m_timeout = milliseconds > 0 ? milliseconds : Longestwait;
 }
 
-QCoro::Task<> Http::Head(const QString &url)
-{
+QCoro::Task<> Http::Head(const QString &url) {
     co_await Send(Verb::Head, url, -1);
 }
 
-QCoro::Task<QByteArray> Http::Get(const QString &url, qint64 limit)
-{
+QCoro::Task<QByteArray> Http::Get(const QString &url, qint64 limit) {
     co_return co_await Send(Verb::Get, url, limit);
 }
 
-void Http::Abort()
-{
+void Http::Abort() {
     Stopreply(Stop::Aborted);
 }
 
-void Http::Stopreply(Stop reason)
-{
+void Http::Stopreply(Stop reason) {
     if (!m_reply || m_stop != Stop::None)
         return;
     m_stop = reason;
@@ -57,8 +50,7 @@ void Http::Stopreply(Stop reason)
     QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
-QCoro::Task<QByteArray> Http::Send(Verb verb, const QString &url, qint64 limit)
-{
+QCoro::Task<QByteArray> Http::Send(Verb verb, const QString &url, qint64 limit) {
     if (m_reply)
         throw Error(QStringLiteral("Es läuft schon eine Anfrage"));
 
@@ -116,7 +108,8 @@ QCoro::Task<QByteArray> Http::Send(Verb verb, const QString &url, qint64 limit)
 
     switch (m_stop) {
     case Stop::Timeout:
-        throw Error(QStringLiteral("Zeitüberschreitung: keine Antwort vom Server innerhalb von %1 ms").arg(m_timeout));
+        throw Error(QStringLiteral("Zeitüberschreitung: keine Antwort vom Server innerhalb von %1 ms")
+                        .arg(m_timeout));
     case Stop::Toolarge:
         throw Error(QStringLiteral("Die Antwort ist größer als %1 Bytes").arg(limit));
     case Stop::Aborted:

@@ -5,22 +5,19 @@
 
 #include <QDir>
 
-QString Imagename(QChar letter, qint64 number)
-{
+QString Imagename(QChar letter, qint64 number) {
     const QString digits = QStringLiteral("0000000") + QString::number(number);
     return letter + digits.right(8) + QStringLiteral(".jpg");
 }
 
-QString Urllast(QString value)
-{
+QString Urllast(QString value) {
     if (value.endsWith(u'/'))
         value.chop(1);
     const int p = Lastpos(QStringLiteral("/"), value);
     return value.mid(p);
 }
 
-QString Targetfolder(const QString &folder, const Settingsvalues &settings)
-{
+QString Targetfolder(const QString &folder, const Settingsvalues &settings) {
     if (settings.Urlmapticked())
         return folder + Urllast(settings.Urltext()) + QDir::separator();
     return folder;

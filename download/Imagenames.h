@@ -6,13 +6,11 @@ class Settingsvalues;
 
 // The two cameras and their file name letters.
 enum class Camera { Nac, Wac };
-inline QChar Letter(Camera camera)
-{
+inline QChar Letter(Camera camera) {
     return camera == Camera::Nac ? u'N' : u'W';
 }
 // A name beginning with "N" or "n" is NAC, any other is WAC.
-inline Camera Cameraof(QChar first)
-{
+inline Camera Cameraof(QChar first) {
     return first == u'N' || first == u'n' ? Camera::Nac : Camera::Wac;
 }
 

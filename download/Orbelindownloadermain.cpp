@@ -15,23 +15,22 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QMessageBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
-#include <QUrl>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
 
-Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent)
-{
+Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Orbelindownloader"));
     setWindowTitle(QStringLiteral("Orbelin Bilder Downloader"));
     Buildcontrols();
@@ -51,8 +50,7 @@ Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent)
 
 Torbelindownloader::~Torbelindownloader() = default;
 
-void Torbelindownloader::Buildcontrols()
-{
+void Torbelindownloader::Buildcontrols() {
     auto *client = new QWidget(this);
     client->setMinimumSize(528, 586);
 
@@ -118,8 +116,7 @@ void Torbelindownloader::Buildcontrols()
 }
 
 QAction *Torbelindownloader::Additem(QMenu *menu, const char *name, const QString &caption,
-                                     const QKeySequence &shortcut)
-{
+                                     const QKeySequence &shortcut) {
     QAction *item = menu->addAction(caption);
     item->setObjectName(QLatin1String(name));
     item->setShortcut(shortcut);
@@ -127,8 +124,7 @@ QAction *Torbelindownloader::Additem(QMenu *menu, const char *name, const QStrin
     return item;
 }
 
-void Torbelindownloader::Buildmenu()
-{
+void Torbelindownloader::Buildmenu() {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("Mainmenu1"));
     const QKeySequence none;
@@ -136,30 +132,40 @@ void Torbelindownloader::Buildmenu()
     QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
     datei->setObjectName(QStringLiteral("Import1"));
     QList<QAction *> later;
-    QAction *picture = Additem(datei, "Ffnebilddatei1", QStringLiteral("Öffne Bilddatei"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction *picture = Additem(datei, "Ffnebilddatei1", QStringLiteral("Öffne Bilddatei"),
+                               QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(picture, &QAction::triggered, this, &Torbelindownloader::Ffnebilddatei1Click);
-    later << Additem(datei, "Importdatei1", QStringLiteral("&Import Datei"), QKeySequence(Qt::CTRL | Qt::Key_I));
-    later << Additem(datei, "Exportdatei1", QStringLiteral("&Export Datei"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    later << Additem(datei, "Importdatei1", QStringLiteral("&Import Datei"),
+                     QKeySequence(Qt::CTRL | Qt::Key_I));
+    later << Additem(datei, "Exportdatei1", QStringLiteral("&Export Datei"),
+                     QKeySequence(Qt::CTRL | Qt::Key_S));
     QAction *ignore = Additem(datei, "Ignorieredatei1", QStringLiteral("Ignoriere &Datei"), none);
     connect(ignore, &QAction::triggered, this, &Torbelindownloader::Normalermodus1Click);
-    later << Additem(datei, "Importverzeichnisinformationen1", QStringLiteral("Import Verzeichnisinformationen"), none);
-    later << Additem(datei, "Exportverzeichnisinformationen1", QStringLiteral("Export Verzeichnisinformationen"), none);
-    QAction *quit = Additem(datei, "Beenden1", QStringLiteral("&Beenden"), QKeySequence(Qt::ALT | Qt::Key_F4));
+    later << Additem(datei, "Importverzeichnisinformationen1",
+                     QStringLiteral("Import Verzeichnisinformationen"), none);
+    later << Additem(datei, "Exportverzeichnisinformationen1",
+                     QStringLiteral("Export Verzeichnisinformationen"), none);
+    QAction *quit =
+        Additem(datei, "Beenden1", QStringLiteral("&Beenden"), QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(quit, &QAction::triggered, this, &Torbelindownloader::Beenden1Click);
 
     QMenu *download = bar->addMenu(QStringLiteral("&Download"));
     download->setObjectName(QStringLiteral("Download1"));
-    QAction *nac = Additem(download, "Nacbilder", QStringLiteral("&NAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QAction *nac =
+        Additem(download, "Nacbilder", QStringLiteral("&NAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(nac, &QAction::triggered, this, [this] { Downloadtelebutclick(Camera::Nac); });
-    QAction *wac = Additem(download, "Wacbilder", QStringLiteral("&WAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_W));
+    QAction *wac =
+        Additem(download, "Wacbilder", QStringLiteral("&WAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(wac, &QAction::triggered, this, [this] { Downloadtelebutclick(Camera::Wac); });
     m_runcommands << nac << wac;
     later << Additem(download, "Ganzeurl1", QStringLiteral("Ganze &URL"), QKeySequence(Qt::CTRL | Qt::Key_U));
-    later << Additem(download, "Lckenfllen1", QStringLiteral("Lücken füllen"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    later << Additem(download, "Lckenfllen1", QStringLiteral("Lücken füllen"),
+                     QKeySequence(Qt::CTRL | Qt::Key_F));
 
     QMenu *settings = bar->addMenu(QStringLiteral("&Einstellungen"));
     settings->setObjectName(QStringLiteral("Einstellungen1"));
-    QAction *open = Additem(settings, "Einstellungen2", QStringLiteral("&Einstellungen"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction *open = Additem(settings, "Einstellungen2", QStringLiteral("&Einstellungen"),
+                            QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(open, &QAction::triggered, this, &Torbelindownloader::Einstellungen2Click);
 
     QMenu *help = bar->addMenu(QStringLiteral("&Hilfe"));
@@ -174,8 +180,7 @@ void Torbelindownloader::Buildmenu()
         item->setEnabled(false);
 }
 
-void Torbelindownloader::FormCreate()
-{
+void Torbelindownloader::FormCreate() {
     Foldervalues &folders = Programfolders();
     m_protokoll.clear();
     for (const char *extension : {".ini", ".list", ".verz", ".erg"})
@@ -187,20 +192,17 @@ void Torbelindownloader::FormCreate()
     Normalermodus1Click();
 }
 
-void Torbelindownloader::Setwindows(Teinstellungsformular *settings, Tinfodialog *info)
-{
+void Torbelindownloader::Setwindows(Teinstellungsformular *settings, Tinfodialog *info) {
     m_settings = settings;
     m_info = info;
     m_downloader = settings ? std::make_unique<Downloader>(m_http, *this, *settings, m_registry) : nullptr;
 }
 
-void Torbelindownloader::Normalermodus1Click()
-{
+void Torbelindownloader::Normalermodus1Click() {
     m_registry.Clear();
 }
 
-void Torbelindownloader::Cancelbutclick()
-{
+void Torbelindownloader::Cancelbutclick() {
     if (m_settings)
         m_settings->Comboboxupdate();
     if (m_downloader)
@@ -208,18 +210,15 @@ void Torbelindownloader::Cancelbutclick()
     Downloadurl->setText(QStringLiteral("Download wird beendet"));
 }
 
-void Torbelindownloader::Beenden1Click()
-{
+void Torbelindownloader::Beenden1Click() {
     close();
 }
 
-void Torbelindownloader::Downloadtelebutclick(Camera camera)
-{
+void Torbelindownloader::Downloadtelebutclick(Camera camera) {
     Startrun([this, camera] { return m_downloader->Downloadtele(camera); });
 }
 
-void Torbelindownloader::Startrun(const std::function<QCoro::Task<>()> &run)
-{
+void Torbelindownloader::Startrun(const std::function<QCoro::Task<>()> &run) {
     if (m_running || !m_downloader)
         return; // the commands are disabled meanwhile; a shortcut queued before that is dropped
     m_running = true;
@@ -228,8 +227,7 @@ void Torbelindownloader::Startrun(const std::function<QCoro::Task<>()> &run)
     Awaitrun(run()); // runs on by itself; Awaitrun ends it
 }
 
-QCoro::Task<> Torbelindownloader::Awaitrun(QCoro::Task<> run)
-{
+QCoro::Task<> Torbelindownloader::Awaitrun(QCoro::Task<> run) {
     try {
         co_await std::move(run);
     } catch (const std::exception &error) {
@@ -243,8 +241,7 @@ QCoro::Task<> Torbelindownloader::Awaitrun(QCoro::Task<> run)
         QTimer::singleShot(0, this, &QWidget::close);
 }
 
-void Torbelindownloader::closeEvent(QCloseEvent *event)
-{
+void Torbelindownloader::closeEvent(QCloseEvent *event) {
     if (m_downloader)
         m_downloader->Cancel = true;
     if (m_running) {
@@ -268,13 +265,11 @@ void Torbelindownloader::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void Torbelindownloader::Writeprotocol() const
-{
+void Torbelindownloader::Writeprotocol() const {
     Writelines(Companionfile(QStringLiteral(".erg")), m_protokoll);
 }
 
-void Torbelindownloader::Einstellungen2Click()
-{
+void Torbelindownloader::Einstellungen2Click() {
     if (!m_settings)
         return;
     m_settings->show();
@@ -282,13 +277,11 @@ void Torbelindownloader::Einstellungen2Click()
     m_settings->activateWindow();
 }
 
-void Torbelindownloader::Hilfe2Click()
-{
+void Torbelindownloader::Hilfe2Click() {
     QDesktopServices::openUrl(QUrl(QString::fromUtf8(Buildsettings::Helppage)));
 }
 
-void Torbelindownloader::Ffnebilddatei1Click()
-{
+void Torbelindownloader::Ffnebilddatei1Click() {
     const QString path = Choosepicture();
     if (path.isEmpty())
         return;
@@ -299,43 +292,35 @@ void Torbelindownloader::Ffnebilddatei1Click()
     }
 }
 
-void Torbelindownloader::Openpicture(const QString &path)
-{
+void Torbelindownloader::Openpicture(const QString &path) {
     Showpicture(Previewpicture(path));
 }
 
-void Torbelindownloader::Mark(int row, const QColor &colour)
-{
+void Torbelindownloader::Mark(int row, const QColor &colour) {
     Status->Drawmark(row, colour);
 }
 
-void Torbelindownloader::Clearmarks()
-{
+void Torbelindownloader::Clearmarks() {
     Status->Fill(palette().color(QPalette::Button));
 }
 
-void Torbelindownloader::Setdownloadurl(const QString &text)
-{
+void Torbelindownloader::Setdownloadurl(const QString &text) {
     Downloadurl->setText(text);
 }
 
-void Torbelindownloader::Setstatus2(const QString &text)
-{
+void Torbelindownloader::Setstatus2(const QString &text) {
     Status2->setText(text);
 }
 
-void Torbelindownloader::Protocol(const QString &line)
-{
+void Torbelindownloader::Protocol(const QString &line) {
     m_protokoll << line;
 }
 
-void Torbelindownloader::Showpicture(const QImage &picture)
-{
+void Torbelindownloader::Showpicture(const QImage &picture) {
     Image1->setPixmap(QPixmap::fromImage(picture));
 }
 
-QCoro::Task<> Torbelindownloader::Tell(const QString &message)
-{
+QCoro::Task<> Torbelindownloader::Tell(const QString &message) {
     auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), message, QMessageBox::Ok, this);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -21,8 +21,7 @@ struct Jpegerror {
     char message[JMSG_LENGTH_MAX];
 };
 
-extern "C" void Jpegfail(j_common_ptr info)
-{
+extern "C" void Jpegfail(j_common_ptr info) {
     auto *error = reinterpret_cast<Jpegerror *>(info->err);
     (*info->err->format_message)(info, error->message);
     std::longjmp(error->jump, 1);
@@ -37,8 +36,7 @@ struct Decoder {
 };
 
 // Reads the header and sets up the output; false with error.message filled on failure.
-bool Readheader(Decoder &decoder, const unsigned char *data, unsigned long size)
-{
+bool Readheader(Decoder &decoder, const unsigned char *data, unsigned long size) {
     if (setjmp(decoder.error.jump))
         return false;
     decoder.info.err = jpeg_std_error(&decoder.error.manager);
@@ -72,8 +70,7 @@ bool Readheader(Decoder &decoder, const unsigned char *data, unsigned long size)
 }
 
 // Decodes all scan lines into rows of rowbytes each (room for output_width pixels).
-bool Readpixels(Decoder &decoder, unsigned char *pixels, qsizetype rowbytes)
-{
+bool Readpixels(Decoder &decoder, unsigned char *pixels, qsizetype rowbytes) {
     if (setjmp(decoder.error.jump))
         return false;
     jpeg_start_decompress(&decoder.info);
@@ -86,8 +83,7 @@ bool Readpixels(Decoder &decoder, unsigned char *pixels, qsizetype rowbytes)
 }
 
 // CMYK from Adobe's encoders is stored inverted.
-void Cmyktorgb(QImage &picture)
-{
+void Cmyktorgb(QImage &picture) {
     for (int y = 0; y < picture.height(); ++y) {
         auto *pixel = reinterpret_cast<uchar *>(picture.scanLine(y));
         for (int x = 0; x < picture.width(); ++x, pixel += 4) {
@@ -102,18 +98,18 @@ void Cmyktorgb(QImage &picture)
 
 } // namespace
 
-QImage Halvewide(const QImage &picture)
-{
+QImage Halvewide(const QImage &picture) {
     if (picture.width() <= Previewwidth)
         return picture;
-    return picture.scaled(picture.width() / 2, picture.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture.scaled(picture.width() / 2, picture.height() / 2, Qt::IgnoreAspectRatio,
+                          Qt::SmoothTransformation);
 }
 
-QImage Previewjpeg(const QString &path)
-{
+QImage Previewjpeg(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Error(QStringLiteral("Die Datei %1 kann nicht geöffnet werden: %2").arg(path, file.errorString()));
+        throw Error(
+            QStringLiteral("Die Datei %1 kann nicht geöffnet werden: %2").arg(path, file.errorString()));
     // The file is read where it lies (mapped), without a copy; a file that cannot be mapped
     // (empty, or on a special file system) is read into memory.
     QByteArray data;
@@ -128,8 +124,7 @@ QImage Previewjpeg(const QString &path)
     Decoder decoder;
     struct Release {
         Decoder &decoder;
-        ~Release()
-        {
+        ~Release() {
             if (decoder.created)
                 jpeg_destroy_decompress(&decoder.info);
         }
@@ -155,12 +150,12 @@ QImage Previewjpeg(const QString &path)
     return picture;
 }
 
-QImage Previewpicture(const QString &path)
-{
+QImage Previewpicture(const QString &path) {
     // The decoder is chosen by the file's extension among the types Qt can read here.
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     if (!QImageReader::supportedImageFormats().contains(format))
-        throw Error(QStringLiteral("%1: unbekanntes Bildformat \"%2\"").arg(path, QString::fromLatin1(format)));
+        throw Error(
+            QStringLiteral("%1: unbekanntes Bildformat \"%2\"").arg(path, QString::fromLatin1(format)));
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
     QImage picture = reader.read();

@@ -1,8 +1,8 @@
 #include "settings/Einstellungenorbelindownloader.h"
 
+#include "app/Files.h"
 #include "app/Folders.h"
 #include "app/Formstore.h"
-#include "app/Files.h"
 #include "download/Orbelindownloadermain.h"
 #include "settings/Historyfiles.h"
 #include "settings/Numbersearch.h"
@@ -11,30 +11,27 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-int Combohistory::count() const
-{
+int Combohistory::count() const {
     return m_box->count();
 }
 
-QString Combohistory::at(int index) const
-{
+QString Combohistory::at(int index) const {
     return m_box->itemText(index);
 }
 
-void Combohistory::insert(int index, const QString &text)
-{
+void Combohistory::insert(int index, const QString &text) {
     const QString shown = m_box->currentText();
     const bool wasEmpty = m_box->count() == 0;
     m_box->insertItem(index, text);
@@ -44,8 +41,7 @@ void Combohistory::insert(int index, const QString &text)
         m_box->setEditText(shown);
 }
 
-void Combohistory::removeAt(int index)
-{
+void Combohistory::removeAt(int index) {
     const QString shown = m_box->currentText();
     const bool wasCurrent = m_box->currentIndex() == index;
     m_box->removeItem(index);
@@ -57,24 +53,21 @@ void Combohistory::removeAt(int index)
 
 namespace {
 
-QLabel *Makelabel(const char *name, const QString &text, QWidget *parent)
-{
+QLabel *Makelabel(const char *name, const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-Numericedit *Makefield(const char *name, const QString &text, int width, QWidget *parent)
-{
+Numericedit *Makefield(const char *name, const QString &text, int width, QWidget *parent) {
     auto *field = new Numericedit(text, parent);
     field->setObjectName(QLatin1String(name));
     field->setFixedWidth(width + 16);
     return field;
 }
 
-QComboBox *Makebox(const char *name, QWidget *parent)
-{
+QComboBox *Makebox(const char *name, QWidget *parent) {
     auto *box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setEditable(true);
@@ -84,8 +77,7 @@ QComboBox *Makebox(const char *name, QWidget *parent)
 }
 
 QToolButton *Makespeedbutton(const char *name, QStyle::StandardPixmap picture, int tag, const QString &hint,
-                             QWidget *parent)
-{
+                             QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setIcon(parent->style()->standardIcon(picture));
@@ -102,8 +94,7 @@ QToolButton *Makespeedbutton(const char *name, QStyle::StandardPixmap picture, i
 
 } // namespace
 
-Teinstellungsformular::Teinstellungsformular(QWidget *parent) : QDialog(parent)
-{
+Teinstellungsformular::Teinstellungsformular(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("einstellungsformular"));
     setWindowTitle(QStringLiteral("Einstellungen"));
     Buildcontrols();
@@ -122,8 +113,7 @@ Teinstellungsformular::Teinstellungsformular(QWidget *parent) : QDialog(parent)
     };
 }
 
-void Teinstellungsformular::Buildcontrols()
-{
+void Teinstellungsformular::Buildcontrols() {
     // Created in the order of the form's design: the form store walks them in this order.
     Telestart = Makefield("telestart", QStringLiteral("0"), 48, this);
     Teleend = Makefield("teleend", QStringLiteral("0"), 48, this);
@@ -152,7 +142,8 @@ void Teinstellungsformular::Buildcontrols()
     Label2 = Makelabel("Label2", QStringLiteral("KByte"), Groupbox1);
 
     const QString gapHint = QStringLiteral("Suche Lücke ab linker Startnummer");
-    const QString highestHint = QStringLiteral("Suche Bild mit höchster Nummer|Suche erste Nummer nach dem Start");
+    const QString highestHint =
+        QStringLiteral("Suche Bild mit höchster Nummer|Suche erste Nummer nach dem Start");
     Speedbutton1 = Makespeedbutton("Speedbutton1", QStyle::SP_DirOpenIcon, 0, QString(), this);
     Suchetele = Makespeedbutton("Suchetele", QStyle::SP_FileDialogContentsView, 0, gapHint, this);
     Speedbutton2 = Makespeedbutton("Speedbutton2", QStyle::SP_ArrowUp, 0, highestHint, this);
@@ -160,9 +151,11 @@ void Teinstellungsformular::Buildcontrols()
     Speedbutton3 = Makespeedbutton("Speedbutton3", QStyle::SP_ArrowUp, 1, highestHint, this);
     connect(Speedbutton1, &QToolButton::clicked, this, &Teinstellungsformular::Speedbutton1Click);
     for (QToolButton *button : {Suchetele, Sucheww})
-        connect(button, &QToolButton::clicked, this, [this, button] { Sucheteleclick(button->property("Tag").toInt()); });
+        connect(button, &QToolButton::clicked, this,
+                [this, button] { Sucheteleclick(button->property("Tag").toInt()); });
     for (QToolButton *button : {Speedbutton2, Speedbutton3})
-        connect(button, &QToolButton::clicked, this, [this, button] { Speedbutton2Click(button->property("Tag").toInt()); });
+        connect(button, &QToolButton::clicked, this,
+                [this, button] { Speedbutton2Click(button->property("Tag").toInt()); });
     // Leaving a box runs its handler.
     Url->installEventFilter(this);
     Verzeichnis->installEventFilter(this);
@@ -185,8 +178,7 @@ void Teinstellungsformular::Buildcontrols()
     setTabOrder(Bitbtn1, timeout);
 }
 
-void Teinstellungsformular::Buildlayout()
-{
+void Teinstellungsformular::Buildlayout() {
     auto *group = new QGridLayout(Groupbox1);
     group->addWidget(Statictext3, 0, 0, 1, 2);
     group->addWidget(Statictext4, 0, 2, 1, 2);
@@ -233,28 +225,23 @@ void Teinstellungsformular::Buildlayout()
     column->addLayout(bottom);
 }
 
-QString Teinstellungsformular::Urltext() const
-{
+QString Teinstellungsformular::Urltext() const {
     return Url->currentText();
 }
 
-void Teinstellungsformular::setUrltext(const QString &text)
-{
+void Teinstellungsformular::setUrltext(const QString &text) {
     Url->setEditText(text);
 }
 
-QString Teinstellungsformular::Verzeichnistext() const
-{
+QString Teinstellungsformular::Verzeichnistext() const {
     return Verzeichnis->currentText();
 }
 
-void Teinstellungsformular::setVerzeichnistext(const QString &text)
-{
+void Teinstellungsformular::setVerzeichnistext(const QString &text) {
     Verzeichnis->setEditText(text);
 }
 
-Numericedit *Teinstellungsformular::Field(Number field) const
-{
+Numericedit *Teinstellungsformular::Field(Number field) const {
     switch (field) {
     case Number::Telestart:
         return Telestart;
@@ -274,18 +261,15 @@ Numericedit *Teinstellungsformular::Field(Number field) const
     return Telestart;
 }
 
-int Teinstellungsformular::ValueInt(Number field) const
-{
+int Teinstellungsformular::ValueInt(Number field) const {
     return Field(field)->ValueInt();
 }
 
-void Teinstellungsformular::setValueInt(Number field, int value)
-{
+void Teinstellungsformular::setValueInt(Number field, int value) {
     Field(field)->setValueInt(value);
 }
 
-bool Teinstellungsformular::Urlmapticked() const
-{
+bool Teinstellungsformular::Urlmapticked() const {
     return Urlmap->isChecked();
 }
 
@@ -300,8 +284,7 @@ public:
 };
 } // namespace
 
-void Teinstellungsformular::FormCreate()
-{
+void Teinstellungsformular::FormCreate() {
     const QString file = Programfolders().Settingsfile;
     Loadformpos(this, file);
     Loadformvalues(this, file);
@@ -326,8 +309,7 @@ void Teinstellungsformular::FormCreate()
     // The start-up import of the known-image lists from the download folder goes here.
 }
 
-bool Teinstellungsformular::FormClose()
-{
+bool Teinstellungsformular::FormClose() {
     try {
         const QString file = Programfolders().Settingsfile;
         Saveformpos(this, file);
@@ -344,30 +326,28 @@ bool Teinstellungsformular::FormClose()
     return true;
 }
 
-void Teinstellungsformular::closeEvent(QCloseEvent *event)
-{
+void Teinstellungsformular::closeEvent(QCloseEvent *event) {
     if (FormClose())
         event->accept(); // hidden, kept for the program run
     else
         event->ignore();
 }
 
-void Teinstellungsformular::reject()
-{
+void Teinstellungsformular::reject() {
     close(); // Esc closes like the close box: the values are the settings, there is nothing to undo
 }
 
-void Teinstellungsformular::Bitbtn1Click()
-{
+void Teinstellungsformular::Bitbtn1Click() {
     close();
 }
 
-bool Teinstellungsformular::eventFilter(QObject *watched, QEvent *event)
-{
+bool Teinstellungsformular::eventFilter(QObject *watched, QEvent *event) {
     // Leaving means focus moving to another control of the dialog: not the box's own list
     // opening, and not the dialog losing the focus to another window or being hidden.
-    const auto reason = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent *>(event)->reason() : Qt::OtherFocusReason;
-    if (event->type() == QEvent::FocusOut && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+    const auto reason = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent *>(event)->reason()
+                                                          : Qt::OtherFocusReason;
+    if (event->type() == QEvent::FocusOut && reason != Qt::PopupFocusReason &&
+        reason != Qt::ActiveWindowFocusReason) {
         if (watched == Url)
             Urlexit();
         else if (watched == Verzeichnis)
@@ -376,18 +356,15 @@ bool Teinstellungsformular::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void Teinstellungsformular::Urlexit()
-{
+void Teinstellungsformular::Urlexit() {
     ::Urlexit(*this);
 }
 
-void Teinstellungsformular::Verzeichnisexit()
-{
+void Teinstellungsformular::Verzeichnisexit() {
     ::Verzeichnisexit(*this);
 }
 
-void Teinstellungsformular::Speedbutton1Click()
-{
+void Teinstellungsformular::Speedbutton1Click() {
     Dropmissingfolders(*this);
     if (!QFileInfo(Verzeichnistext()).isDir())
         setVerzeichnistext(QString());
@@ -397,21 +374,18 @@ void Teinstellungsformular::Speedbutton1Click()
     Verzeichnisexit();
 }
 
-Numericedit *Teinstellungsformular::Startfield(int tag) const
-{
+Numericedit *Teinstellungsformular::Startfield(int tag) const {
     return tag == 0 ? Telestart : Wwstart;
 }
 
-void Teinstellungsformular::Sucheteleclick(int tag)
-{
+void Teinstellungsformular::Sucheteleclick(int tag) {
     const QString folder = Searchfolder(*this);
     Busypointer busy;
     Numericedit *field = Startfield(tag);
     field->setValueInt(Findgap(folder, tag == 0 ? u'N' : u'W', field->ValueInt()));
 }
 
-void Teinstellungsformular::Speedbutton2Click(int tag)
-{
+void Teinstellungsformular::Speedbutton2Click(int tag) {
     const QString folder = Searchfolder(*this);
     Busypointer busy;
     Numericedit *field = Startfield(tag);

@@ -14,16 +14,14 @@
 
 namespace {
 
-void Sortcaseless(QStringList &list)
-{
+void Sortcaseless(QStringList &list) {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(list.begin(), list.end(),
                      [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
 }
 
-void Addlast(Historylist &list, const QString &text)
-{
+void Addlast(Historylist &list, const QString &text) {
     if (!list.contains(text))
         list.insert(list.count(), text);
     while (list.count() > Historylength)
@@ -32,21 +30,21 @@ void Addlast(Historylist &list, const QString &text)
 
 } // namespace
 
-QStringList Predefinedurls()
-{
+QStringList Predefinedurls() {
     QStringList urls;
     const QString base = QString::fromUtf8(Buildsettings::Imageserverbase);
     urls << base + QStringLiteral("/multimedia/images/raw/orbJPGFullC44/");
     for (int n = 1; n <= 9; ++n)
-        urls << base + QStringLiteral("/multimedia/images/raw/orbJPGFullS%1/").arg(n, 2, 10, QLatin1Char('0'));
+        urls << base +
+                    QStringLiteral("/multimedia/images/raw/orbJPGFullS%1/").arg(n, 2, 10, QLatin1Char('0'));
     return urls;
 }
 
-QStringList Readlistfile(const QString &path, QChar separator)
-{
+QStringList Readlistfile(const QString &path, QChar separator) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(path, file.errorString()));
+        throw Error(
+            QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(path, file.errorString()));
     QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     if (lines.last().isEmpty())
         lines.removeLast(); // the line end of the last line opens no further line
@@ -59,8 +57,7 @@ QStringList Readlistfile(const QString &path, QChar separator)
     return lines;
 }
 
-QStringList Listforfile(const QStringList &list)
-{
+QStringList Listforfile(const QStringList &list) {
     QStringList unique;
     for (const QString &text : list) {
         const bool known = std::any_of(unique.cbegin(), unique.cend(), [&text](const QString &kept) {
@@ -73,21 +70,18 @@ QStringList Listforfile(const QStringList &list)
     return unique;
 }
 
-void Urlexit(Settingsvalues &settings)
-{
+void Urlexit(Settingsvalues &settings) {
     settings.setUrltext(Appendchar(settings.Urltext(), u'/'));
     Addlast(settings.Urllist(), settings.Urltext());
 }
 
-void Verzeichnisexit(Settingsvalues &settings)
-{
+void Verzeichnisexit(Settingsvalues &settings) {
     settings.setVerzeichnistext(Appendchar(settings.Verzeichnistext(), QDir::separator()));
     Addlast(settings.Verzeichnislist(), settings.Verzeichnistext());
     Dropmissingfolders(settings);
 }
 
-void Dropmissingfolders(Settingsvalues &settings)
-{
+void Dropmissingfolders(Settingsvalues &settings) {
     Historylist &list = settings.Verzeichnislist();
     for (int i = 0; i < list.count();) {
         if (QFileInfo(list.at(i)).isDir())

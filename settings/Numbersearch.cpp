@@ -14,8 +14,7 @@ namespace {
 
 // Every entry of folder whose name begins with letter (and, for images only, ends with
 // ".jpg"), letter case ignored; files and folders, hidden ones included.
-template<typename Visit> void Listnames(const QString &folder, QChar letter, bool imagesOnly, Visit visit)
-{
+template <typename Visit> void Listnames(const QString &folder, QChar letter, bool imagesOnly, Visit visit) {
     QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         entries.next();
@@ -28,21 +27,18 @@ template<typename Visit> void Listnames(const QString &folder, QChar letter, boo
     }
 }
 
-bool Numberof(const QString &name, int &number)
-{
+bool Numberof(const QString &name, int &number) {
     return Strtoint(name.mid(1, 8), number);
 }
 
 } // namespace
 
-QString Searchfolder(Settingsvalues &settings)
-{
+QString Searchfolder(Settingsvalues &settings) {
     settings.setVerzeichnistext(Appendchar(settings.Verzeichnistext(), QDir::separator()));
     return Appendchar(Targetfolder(settings.Verzeichnistext(), settings), QDir::separator());
 }
 
-int Findgap(const QString &folder, QChar letter, int start)
-{
+int Findgap(const QString &folder, QChar letter, int start) {
     std::vector<char> present(Registry::Size, 0);
     Listnames(folder, letter, true, [&present](const QString &name) {
         int number = 0;
@@ -55,8 +51,7 @@ int Findgap(const QString &folder, QChar letter, int start)
     return n <= Registry::Highestnumber ? int(n) : start;
 }
 
-int Findhighest(const QString &folder, QChar letter, int start)
-{
+int Findhighest(const QString &folder, QChar letter, int start) {
     qint64 best = qint64(start) - 1;
     Listnames(folder, letter, false, [&best](const QString &name) {
         int number = 0;

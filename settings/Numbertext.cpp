@@ -3,8 +3,7 @@
 #include <cmath>
 #include <limits>
 
-double Numbervalue(const QString &text, const QLocale &locale)
-{
+double Numbervalue(const QString &text, const QLocale &locale) {
     QString digits = text.trimmed();
     digits.remove(locale.groupSeparator());
     if (locale.groupSeparator() == QString(QChar(0x00A0))) // also the plain blank typed for it
@@ -14,8 +13,7 @@ double Numbervalue(const QString &text, const QLocale &locale)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-int Truncateint(double value)
-{
+int Truncateint(double value) {
     const double whole = std::trunc(value);
     if (whole >= double(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();
@@ -24,8 +22,7 @@ int Truncateint(double value)
     return int(whole);
 }
 
-QString Generalformat(double value, int digits, const QLocale &locale)
-{
+QString Generalformat(double value, int digits, const QLocale &locale) {
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     return plain.toString(value, 'g', digits);

@@ -4,8 +4,7 @@
 
 #include <QDir>
 
-bool Historylist::contains(const QString &text) const
-{
+bool Historylist::contains(const QString &text) const {
     for (int i = 0; i < count(); ++i) {
         if (at(i).compare(text, Qt::CaseInsensitive) == 0)
             return true;
@@ -13,38 +12,33 @@ bool Historylist::contains(const QString &text) const
     return false;
 }
 
-QStringList Historylist::items() const
-{
+QStringList Historylist::items() const {
     QStringList texts;
     for (int i = 0; i < count(); ++i)
         texts << at(i);
     return texts;
 }
 
-void Historylist::assign(const QStringList &texts)
-{
+void Historylist::assign(const QStringList &texts) {
     while (count() > 0)
         removeAt(count() - 1);
     for (const QString &text : texts)
         insert(count(), text);
 }
 
-void Insertfirst(Historylist &list, const QString &text)
-{
+void Insertfirst(Historylist &list, const QString &text) {
     if (!list.contains(text))
         list.insert(0, text);
     while (list.count() > Historylength)
         list.removeAt(Historylength);
 }
 
-void Settingsvalues::Comboboxupdate()
-{
+void Settingsvalues::Comboboxupdate() {
     Insertfirst(Urllist(), Urltext());
     Insertfirst(Verzeichnislist(), Verzeichnistext());
 }
 
-void Settingsvalues::Normalize()
-{
+void Settingsvalues::Normalize() {
     setVerzeichnistext(Appendchar(Verzeichnistext(), QDir::separator()));
     setUrltext(Appendchar(Urltext(), u'/'));
 }

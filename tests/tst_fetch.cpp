@@ -14,51 +14,47 @@ enum class Stored { Nothing, Body, Old };
 struct Fixture : Runfixture {
     Fetcher fetcher{http, view, settings};
 
-    bool Fetch()
-    {
-        return QCoro::waitFor(fetcher.Fetchimage(folder("images/"), Name, server.Url(Path)));
-    }
+    bool Fetch() { return QCoro::waitFor(fetcher.Fetchimage(folder("images/"), Name, server.Url(Path))); }
 };
 } // namespace
 
 class Fetchtest : public QObject {
     Q_OBJECT
 private slots:
-    void outcomes_data()
-    {
+    void outcomes_data() {
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<QString>("line");
-        QTest::addColumn<bool>("lastok");   // Lastok after the fetch, true before it
+        QTest::addColumn<bool>("lastok"); // Lastok after the fetch, true before it
         QTest::addColumn<Stored>("stored");
-        QTest::addColumn<int>("requests");  // HEAD only, or HEAD and GET
+        QTest::addColumn<int>("requests"); // HEAD only, or HEAD and GET
 
         const QByteArray small = Jpegofsize(6143);
         QTest::newRow("6143 bytes is 5 KByte, below the window")
             << Answer::Image(small) << Outcome::Skipped << Name + " (6143) Bytes wird übersprungen" << true
             << Stored::Nothing << 1;
         QTest::newRow("6144 bytes is 6 KByte and is fetched")
-            << Answer::Image(Jpegofsize(6144)) << Outcome::Stored << "Nur HTML: " + Name + " (6144) Bytes" << true
-            << Stored::Body << 2;
+            << Answer::Image(Jpegofsize(6144)) << Outcome::Stored << "Nur HTML: " + Name + " (6144) Bytes"
+            << true << Stored::Body << 2;
         QTest::newRow("205823 bytes is 200 KByte and is fetched")
             << Answer::Image(Jpegofsize(205823)) << Outcome::Stored << "Nur HTML: " + Name + " (205823) Bytes"
             << true << Stored::Body << 2;
         QTest::newRow("205824 bytes is 201 KByte, above the window")
-            << Answer::Image(Jpegofsize(205824)) << Outcome::Skipped << Name + " (205824) Bytes wird übersprungen"
-            << true << Stored::Nothing << 1;
+            << Answer::Image(Jpegofsize(205824)) << Outcome::Skipped
+            << Name + " (205824) Bytes wird übersprungen" << true << Stored::Nothing << 1;
         QTest::newRow("200000 bytes of every byte value are stored unchanged")
-            << Answer::Image(Jpegofsize(200000)) << Outcome::Stored << "Nur HTML: " + Name + " (200000) Bytes" << true
-            << Stored::Body << 2;
+            << Answer::Image(Jpegofsize(200000)) << Outcome::Stored << "Nur HTML: " + Name + " (200000) Bytes"
+            << true << Stored::Body << 2;
 
         const QString notfound = Name + " wurde nicht gefunden";
         Answer nolength = Answer::Image(Jpegofsize(10000));
         nolength.contentlength = false;
         nolength.keepalive = false;
-        QTest::newRow("an answer without length is not found") << nolength << Outcome::Notfound << notfound << false
-                                                               << Stored::Nothing << 1;
+        QTest::newRow("an answer without length is not found")
+            << nolength << Outcome::Notfound << notfound << false << Stored::Nothing << 1;
         Answer zero = Answer::Image(QByteArray());
-        QTest::newRow("a length of 0 is not found") << zero << Outcome::Notfound << notfound << false
-                                                    << Stored::Nothing << 1;
+        QTest::newRow("a length of 0 is not found")
+            << zero << Outcome::Notfound << notfound << false << Stored::Nothing << 1;
         QTest::newRow("text/html is not found")
             << Answer::Image(Jpegofsize(10000), "text/html") << Outcome::Notfound << notfound << false
             << Stored::Nothing << 1;
@@ -70,30 +66,29 @@ private slots:
             << "Nur HTML: " + Name + " (10000) Bytes" << true << Stored::Body << 2;
         Answer partial = Answer::Image(Jpegofsize(10000));
         partial.statusline = "HTTP/1.1 206 Partial Content";
-        QTest::newRow("a status other than 200 is not found") << partial << Outcome::Notfound << notfound << false
-                                                              << Stored::Nothing << 1;
+        QTest::newRow("a status other than 200 is not found")
+            << partial << Outcome::Notfound << notfound << false << Stored::Nothing << 1;
         QByteArray page = Jpegofsize(10000);
         page.replace(9000, 6, "<HtMl>");
         QTest::newRow("a body holding <html> in any case is not found and not written")
             << Answer::Image(page) << Outcome::Notfound << notfound << false << Stored::Old << 2;
 
         QTest::newRow("404 is a failure with the status line and leaves Lastok")
-            << Answer::Status("HTTP/1.1 404 Not Found") << Outcome::Failed << Name + " HTTP/1.1 404 Not Found" << true
-            << Stored::Nothing << 1;
+            << Answer::Status("HTTP/1.1 404 Not Found") << Outcome::Failed << Name + " HTTP/1.1 404 Not Found"
+            << true << Stored::Nothing << 1;
         Answer moved = Answer::Status("HTTP/1.1 302 Found");
         moved.headers << "Location: http://127.0.0.1:1/elsewhere.jpg";
-        QTest::newRow("a redirect is a failure") << moved << Outcome::Failed << Name + " HTTP/1.1 302 Found" << true
-                                                 << Stored::Nothing << 1;
+        QTest::newRow("a redirect is a failure")
+            << moved << Outcome::Failed << Name + " HTTP/1.1 302 Found" << true << Stored::Nothing << 1;
         QTest::newRow("an image of another type is written, then fails to show")
-            << Answer::Image(Png(100, 100) + QByteArray(8000, '\0'), "image/png") << Outcome::Failed << "" << true
-            << Stored::Body << 2;
+            << Answer::Image(Png(100, 100) + QByteArray(8000, '\0'), "image/png") << Outcome::Failed << ""
+            << true << Stored::Body << 2;
         Answer cut = Answer::Image(Jpegofsize(50000));
         cut.closeafter = 20000;
         QTest::newRow("a connection closed mid-body is a failure and writes nothing")
             << cut << Outcome::Failed << "" << true << Stored::Old << 2;
     }
-    void outcomes()
-    {
+    void outcomes() {
         QFETCH(Answer, answer);
         QFETCH(QColor, colour);
         QFETCH(QString, line);
@@ -129,8 +124,7 @@ private slots:
         QCOMPARE(QDir(fixture.folder("images")).entryList(QDir::Files | QDir::Hidden), QStringList{Name});
     }
 
-    void aStoredImageIsShownAndReported()
-    {
+    void aStoredImageIsShownAndReported() {
         Fixture fixture;
         const QByteArray body = Jpeg(1024, 1024);
         fixture.server.Serve(Path, Answer::Image(body));
@@ -138,13 +132,13 @@ private slots:
         QCOMPARE(fixture.folder.Read("images/" + Name), body);
         QCOMPARE(fixture.view.picture.size(), QSize(512, 512));
         QCOMPARE(fixture.fetcher.Filelen, qint64(body.size()));
-        QCOMPARE(fixture.view.status2history.value(0), QStringLiteral("Downloadgröße: %1 Bytes").arg(body.size()));
+        QCOMPARE(fixture.view.status2history.value(0),
+                 QStringLiteral("Downloadgröße: %1 Bytes").arg(body.size()));
         QCOMPARE(fixture.view.status2, QStringLiteral("%1 von %1 Bytes empfangen").arg(body.size()));
         QCOMPARE(fixture.view.downloadurl, "Geladen: " + Name);
     }
 
-    void aFailedDisplayKeepsTheFileAndThePicture()
-    {
+    void aFailedDisplayKeepsTheFileAndThePicture() {
         Fixture fixture;
         fixture.view.picture = QImage(7, 7, QImage::Format_RGB32);
         const QByteArray png = Png(300, 300) + QByteArray(7000, '\1');
@@ -154,21 +148,19 @@ private slots:
         QCOMPARE(fixture.view.picture.size(), QSize(7, 7));
     }
 
-    void anUnwritableFolderIsAFailureNamingTheFile()
-    {
+    void anUnwritableFolderIsAFailureNamingTheFile() {
         Fixture fixture;
         fixture.server.Serve(Path, Answer::Image(Jpegofsize(10000)));
         fixture.folder.Write("blocked", "a file where the folder should be");
-        const bool result =
-            QCoro::waitFor(fixture.fetcher.Fetchimage(fixture.folder("blocked/"), Name, fixture.server.Url(Path)));
+        const bool result = QCoro::waitFor(
+            fixture.fetcher.Fetchimage(fixture.folder("blocked/"), Name, fixture.server.Url(Path)));
         QVERIFY(!result);
         QCOMPARE(fixture.view.marks.value(0).colour, Outcome::Failed);
         QVERIFY2(fixture.view.protocol.value(0).contains(fixture.folder("blocked/") + Name),
                  qPrintable(fixture.view.protocol.value(0)));
     }
 
-    void aTimeoutIsAFailureInPlainWords()
-    {
+    void aTimeoutIsAFailureInPlainWords() {
         Fixture fixture;
         Answer slow = Answer::Image(Jpegofsize(10000));
         slow.delayms = 2000;
@@ -182,15 +174,13 @@ private slots:
         QVERIFY(fixture.fetcher.Lastok);
     }
 
-    void theBodyIsBoundedByTheSizeWindow_data()
-    {
+    void theBodyIsBoundedByTheSizeWindow_data() {
         QTest::addColumn<int>("groesser");
         QTest::addColumn<qint64>("limit");
         QTest::newRow("with the default window the bound is 1,000,000 bytes") << 200 << qint64(1000000);
         QTest::newRow("a wider window raises the bound to one KByte above it") << 2000 << qint64(2001 * 1024);
     }
-    void theBodyIsBoundedByTheSizeWindow()
-    {
+    void theBodyIsBoundedByTheSizeWindow() {
         QFETCH(int, groesser);
         QFETCH(qint64, limit);
         Fixture fixture;
@@ -203,12 +193,12 @@ private slots:
         liar.keepalive = false;
         fixture.server.Serve(Path, liar);
         QVERIFY(!fixture.Fetch());
-        QCOMPARE(fixture.view.protocol.value(0), Name + QStringLiteral(" Die Antwort ist größer als %1 Bytes").arg(limit));
+        QCOMPARE(fixture.view.protocol.value(0),
+                 Name + QStringLiteral(" Die Antwort ist größer als %1 Bytes").arg(limit));
         QVERIFY(!fixture.folder.Exists("images/" + Name));
     }
 
-    void statusOperations()
-    {
+    void statusOperations() {
         Fixture fixture;
         fixture.fetcher.Offset = 3;
         QVERIFY(!QCoro::waitFor(fixture.fetcher.Notfound(Name)));
@@ -228,8 +218,7 @@ private slots:
         QCOMPARE(fixture.view.status2, QStringLiteral("1234 von 5000 Bytes empfangen"));
     }
 
-    void containshtml_data()
-    {
+    void containshtml_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("html");
         QTest::newRow("lower case") << QByteArray("xx<html>yy") << true;
@@ -241,8 +230,7 @@ private slots:
         QTest::newRow("bytes above 127 are not folded") << QByteArray("<h\xD4ml>") << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
-    void containshtml()
-    {
+    void containshtml() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, html);
         QCOMPARE(Containshtml(bytes), html);

@@ -14,8 +14,7 @@ const QStringList Names = {"orbelindownloader.ini", "orbelindownloader.list", "o
 class Folderstest : public QObject {
     Q_OBJECT
 private slots:
-    void withoutRedirectionTheSettingsLiveUnderTalmor()
-    {
+    void withoutRedirectionTheSettingsLiveUnderTalmor() {
         Tempfolder root;
         const Foldervalues values = Computefolders(root("prog/") + Program, root("config/"), root("docs/"));
         QCOMPARE(values.Settingsfolder, root("config/Talmor/"));
@@ -25,8 +24,7 @@ private slots:
         QVERIFY(QFileInfo(root("config/Talmor")).isDir());
     }
 
-    void redirection_data()
-    {
+    void redirection_data() {
         QTest::addColumn<QByteArray>("usethis");
         QTest::addColumn<QString>("settingsfolder"); // relative to the temporary root, or as is
         QTest::newRow("a Dir value gets the separator")
@@ -38,8 +36,7 @@ private slots:
         QTest::newRow("a missing Dir key gives an empty settings folder")
             << QByteArray("[Other]\nDir=x\n") << "";
     }
-    void redirection()
-    {
+    void redirection() {
         QFETCH(QByteArray, usethis);
         QFETCH(QString, settingsfolder);
         Tempfolder root;
@@ -51,18 +48,23 @@ private slots:
         QVERIFY2(QFileInfo(root("config/Talmor")).isDir(), "the Talmor folder is created in any case");
     }
 
-    void programNames_data()
-    {
+    void programNames_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("settingsfile");
-        QTest::newRow("a name without extension") << "orbelindownloader" << "Orbelindownloader" << "orbelindownloader.ini";
-        QTest::newRow("a name with two dots is cut before the first for the title and at the last for the file")
-            << "PicLoader.Beta.exe" << "Picloader" << "PicLoader.Beta.ini";
-        QTest::newRow("upper-case letters after the first become lower case") << "ABC" << "Abc" << "ABC.ini";
+        QTest::newRow("a name without extension") << "orbelindownloader"
+                                                  << "Orbelindownloader"
+                                                  << "orbelindownloader.ini";
+        QTest::newRow(
+            "a name with two dots is cut before the first for the title and at the last for the file")
+            << "PicLoader.Beta.exe"
+            << "Picloader"
+            << "PicLoader.Beta.ini";
+        QTest::newRow("upper-case letters after the first become lower case") << "ABC"
+                                                                              << "Abc"
+                                                                              << "ABC.ini";
     }
-    void programNames()
-    {
+    void programNames() {
         QFETCH(QString, program);
         QFETCH(QString, title);
         QFETCH(QString, settingsfile);
@@ -72,20 +74,21 @@ private slots:
                  root("c/Talmor/") + settingsfile);
     }
 
-    void changefileextReplacesOnlyTheFileNamesExtension()
-    {
-        QCOMPARE(Changefileext(QStringLiteral("/a/b.ini"), QStringLiteral(".erg")), QStringLiteral("/a/b.erg"));
-        QCOMPARE(Changefileext(QStringLiteral("/a.d/prog"), QStringLiteral(".ini")), QStringLiteral("/a.d/prog.ini"));
+    void changefileextReplacesOnlyTheFileNamesExtension() {
+        QCOMPARE(Changefileext(QStringLiteral("/a/b.ini"), QStringLiteral(".erg")),
+                 QStringLiteral("/a/b.erg"));
+        QCOMPARE(Changefileext(QStringLiteral("/a.d/prog"), QStringLiteral(".ini")),
+                 QStringLiteral("/a.d/prog.ini"));
         QCOMPARE(Changefileext(QStringLiteral("x.y.z"), QStringLiteral(".bak")), QStringLiteral("x.y.bak"));
     }
 
-    void registrationWritesTheProgramsKey()
-    {
+    void registrationWritesTheProgramsKey() {
         Tempfolder root;
         Foldervalues values;
         values.Documentsfolder = root("docs/"); // not there yet, as in a new home
         Registerprogram(values, QStringLiteral("/opt/progs/PicLoader.Beta.exe"), QStringLiteral("Picloader"));
-        QCOMPARE(root.Read("docs/Talmor.ini"), QByteArray("[Talmor]\nPicloader=/opt/progs/PicLoader.Beta.exe\n"));
+        QCOMPARE(root.Read("docs/Talmor.ini"),
+                 QByteArray("[Talmor]\nPicloader=/opt/progs/PicLoader.Beta.exe\n"));
         // Another program's key stays; this program's key is replaced at the next start.
         Registerprogram(values, QStringLiteral("/opt/other"), QStringLiteral("Other"));
         Registerprogram(values, QStringLiteral("/new/PicLoader.Beta.exe"), QStringLiteral("Picloader"));
@@ -93,8 +96,7 @@ private slots:
                  QByteArray("[Talmor]\nPicloader=/new/PicLoader.Beta.exe\nOther=/opt/other\n"));
     }
 
-    void registrationErrorsAreSwallowed()
-    {
+    void registrationErrorsAreSwallowed() {
         Tempfolder root;
         root.Write("docs", "a file where the documents folder should be");
         Foldervalues values;
@@ -103,23 +105,23 @@ private slots:
         QCOMPARE(root.Read("docs"), QByteArray("a file where the documents folder should be"));
     }
 
-    void moves_data()
-    {
-        QTest::addColumn<QStringList>("old");       // files present in the settings folder
-        QTest::addColumn<QStringList>("already");   // files present in the sub-folder
-        QTest::addColumn<QStringList>("oldAfter");  // files left in the settings folder
+    void moves_data() {
+        QTest::addColumn<QStringList>("old");      // files present in the settings folder
+        QTest::addColumn<QStringList>("already");  // files present in the sub-folder
+        QTest::addColumn<QStringList>("oldAfter"); // files left in the settings folder
         QTest::newRow("all present files move, missing ones are skipped")
-            << QStringList{"orbelindownloader.ini", "orbelindownloader.erg"} << QStringList{} << QStringList{};
+            << QStringList{"orbelindownloader.ini", "orbelindownloader.erg"} << QStringList{}
+            << QStringList{};
         QTest::newRow("a file present in both places stays in both")
-            << QStringList{"orbelindownloader.ini", "orbelindownloader.list"} << QStringList{"orbelindownloader.ini"}
-            << QStringList{"orbelindownloader.ini"};
-        QTest::newRow("nothing to move leaves everything as it is") << QStringList{} << QStringList{} << QStringList{};
+            << QStringList{"orbelindownloader.ini", "orbelindownloader.list"}
+            << QStringList{"orbelindownloader.ini"} << QStringList{"orbelindownloader.ini"};
+        QTest::newRow("nothing to move leaves everything as it is")
+            << QStringList{} << QStringList{} << QStringList{};
         QTest::newRow("the backup file is not moved")
             << QStringList{"orbelindownloader.bak", "orbelindownloader.verz"} << QStringList{}
             << QStringList{"orbelindownloader.bak"};
     }
-    void moves()
-    {
+    void moves() {
         QFETCH(QStringList, old);
         QFETCH(QStringList, already);
         QFETCH(QStringList, oldAfter);
@@ -147,8 +149,7 @@ private slots:
         }
     }
 
-    void aSecondStartMovesNothing()
-    {
+    void aSecondStartMovesNothing() {
         Tempfolder root;
         root.Write("Talmor/orbelindownloader.ini", "[A]\nk=1\n");
         Foldervalues first;
@@ -163,8 +164,7 @@ private slots:
         QVERIFY(!root.Exists("Talmor/" + Title + "/" + Title));
     }
 
-    void aFailedCopyKeepsTheOldFile()
-    {
+    void aFailedCopyKeepsTheOldFile() {
         Tempfolder root;
         root.Write("Talmor/orbelindownloader.ini", "[A]\nk=1\n");
         // A folder in the way of the copy's target makes the copy fail.
@@ -177,8 +177,7 @@ private slots:
         QCOMPARE(root.Read("Talmor/" + Title + "/orbelindownloader.ini"), QByteArray("[A]\nk=1\n"));
     }
 
-    void anUncreatableSubfolderLeavesTheValues()
-    {
+    void anUncreatableSubfolderLeavesTheValues() {
         Tempfolder root;
         root.Write("Talmor/" + Title, "a file in the way");
         root.Write("Talmor/orbelindownloader.ini", "[A]\n");
@@ -191,8 +190,7 @@ private slots:
         QVERIFY(root.Exists("Talmor/orbelindownloader.ini"));
     }
 
-    void specialFoldersFollowTheUsersHome()
-    {
+    void specialFoldersFollowTheUsersHome() {
         QStandardPaths::setTestModeEnabled(true);
         const QString config = Specialfolder(Specialkind::Appdata);
         QVERIFY(config.endsWith(QDir::separator()));

@@ -22,8 +22,7 @@ class Formstoretest : public QObject {
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
+    void init() {
         m_folder = std::make_unique<Tempfolder>();
         m_file = m_folder->path() + "orbelindownloader.ini";
         Programfolders().Settingsfolder = m_folder->path();
@@ -32,8 +31,7 @@ private slots:
 
     // The settings dialog closed once with a folder typed in and the NAC range 1 to 100,
     // then the program ended.
-    void workedExample()
-    {
+    void workedExample() {
         Torbelindownloader mainwindow; // created first, as at every start
         m_file = Programfolders().Settingsfile;
         {
@@ -52,19 +50,19 @@ private slots:
         text.replace(QRegularExpression(QStringLiteral("^(Width|Height|Left|Top)=-?\\d+$"),
                                         QRegularExpression::MultilineOption),
                      QStringLiteral("\\1=#"));
-        const QString expected = QStringLiteral("[einstellungsformular]\n"
-                                                "Width=#\nHeight=#\nLeft=#\nTop=#\n"
-                                                "SektionVorhanden=1\n"
-                                                "telestart=1\nteleend=100\nurl=\nverzeichnis=/home/jörg/Bilder/\n"
-                                                "wwstart=0\nwwend=0\nkleiner=6\ngroesser=200\nurlmap=0\ntimeout=1000\n"
-                                                "[Check]\nWroteSuccesful=1\n"
-                                                "[einstellungsformularI]\nurl=-1\nverzeichnis=-1\n"
-                                                "[Orbelindownloader]\nWidth=#\nHeight=#\nLeft=#\nTop=#\n");
+        const QString expected =
+            QStringLiteral("[einstellungsformular]\n"
+                           "Width=#\nHeight=#\nLeft=#\nTop=#\n"
+                           "SektionVorhanden=1\n"
+                           "telestart=1\nteleend=100\nurl=\nverzeichnis=/home/jörg/Bilder/\n"
+                           "wwstart=0\nwwend=0\nkleiner=6\ngroesser=200\nurlmap=0\ntimeout=1000\n"
+                           "[Check]\nWroteSuccesful=1\n"
+                           "[einstellungsformularI]\nurl=-1\nverzeichnis=-1\n"
+                           "[Orbelindownloader]\nWidth=#\nHeight=#\nLeft=#\nTop=#\n");
         QCOMPARE(text, expected);
     }
 
-    void screenChecks_data()
-    {
+    void screenChecks_data() {
         QTest::addColumn<int>("stored");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
@@ -76,8 +74,7 @@ private slots:
         QTest::newRow("-200 gives the smallest size and the screen's edge") << -200 << 32 << 32 << 0 << 0;
         QTest::newRow("a placement inside the screen is kept") << 400 << 400 << 400 << 400 << 400;
     }
-    void screenChecks()
-    {
+    void screenChecks() {
         QFETCH(int, stored);
         QFETCH(int, width);
         QFETCH(int, height);
@@ -90,10 +87,10 @@ private slots:
         QCOMPARE(placement.top, top);
     }
 
-    void placementRoundTrip()
-    {
+    void placementRoundTrip() {
         Teinstellungsformular settings;
-        m_folder->Write("orbelindownloader.ini", "[einstellungsformular]\nWidth=500\nHeight=300\nLeft=20\nTop=30\n");
+        m_folder->Write("orbelindownloader.ini",
+                        "[einstellungsformular]\nWidth=500\nHeight=300\nLeft=20\nTop=30\n");
         auto *dialog = new QFileDialog(&settings);
         Loadformpos(&settings, m_file);
         QCOMPARE(settings.frameGeometry(), QRect(20, 30, 500, 300));
@@ -104,11 +101,11 @@ private slots:
                  QByteArray("[einstellungsformular]\nWidth=500\nHeight=300\nLeft=40\nTop=50\n"));
     }
 
-    void placementOutsideTheScreenIsBroughtBack()
-    {
+    void placementOutsideTheScreenIsBroughtBack() {
         Teinstellungsformular settings;
         const QSize screen = settings.screen()->geometry().size();
-        m_folder->Write("orbelindownloader.ini", "[einstellungsformular]\nWidth=9000\nHeight=10\nLeft=-50\nTop=99999\n");
+        m_folder->Write("orbelindownloader.ini",
+                        "[einstellungsformular]\nWidth=9000\nHeight=10\nLeft=-50\nTop=99999\n");
         Loadformpos(&settings, m_file);
         QCOMPARE(settings.frameGeometry().width(), screen.width() - 32);
         QCOMPARE(settings.frameGeometry().top(), screen.height() - 32);
@@ -116,8 +113,7 @@ private slots:
         QVERIFY(settings.frameGeometry().height() >= 32);
     }
 
-    void firstStartLoadsNothingAndTheFirstSaveCreatesTheFile()
-    {
+    void firstStartLoadsNothingAndTheFirstSaveCreatesTheFile() {
         Teinstellungsformular settings;
         QVERIFY(!Loadformvalues(&settings, m_file));
         QCOMPARE(settings.Kleiner->text(), QStringLiteral("6"));
@@ -125,34 +121,37 @@ private slots:
         Saveformvalues(&settings, m_file);
         const QByteArray file = m_folder->Read("orbelindownloader.ini");
         QVERIFY(file.startsWith("[einstellungsformular]\nSektionVorhanden=1\ntelestart=0\n"));
-        QVERIFY(file.contains("timeout=1000\n[Check]\nWroteSuccesful=1\n[einstellungsformularI]\nurl=-1\nverzeichnis=-1\n"));
+        QVERIFY(file.contains(
+            "timeout=1000\n[Check]\nWroteSuccesful=1\n[einstellungsformularI]\nurl=-1\nverzeichnis=-1\n"));
     }
 
-    void backup_data()
-    {
+    void backup_data() {
         QTest::addColumn<QByteArray>("file");   // the settings file before loading; empty: none
         QTest::addColumn<QByteArray>("backup"); // the backup before loading; empty: none
         QTest::addColumn<bool>("present");
-        QTest::addColumn<QString>("teleend");   // the field's text afterwards
+        QTest::addColumn<QString>("teleend"); // the field's text afterwards
         QTest::addColumn<QByteArray>("fileAfter");
         QTest::addColumn<QByteArray>("backupAfter");
-        const QByteArray good = "[einstellungsformular]\nSektionVorhanden=1\nteleend=100\n[Check]\nWroteSuccesful=1\n";
-        const QByteArray older = "[einstellungsformular]\nSektionVorhanden=1\nteleend=50\n[Check]\nWroteSuccesful=1\n";
+        const QByteArray good =
+            "[einstellungsformular]\nSektionVorhanden=1\nteleend=100\n[Check]\nWroteSuccesful=1\n";
+        const QByteArray older =
+            "[einstellungsformular]\nSektionVorhanden=1\nteleend=50\n[Check]\nWroteSuccesful=1\n";
         const QByteArray nomarker = "[einstellungsformular]\nSektionVorhanden=1\nteleend=7\n";
         const QByteArray nosection = "[Check]\nWroteSuccesful=1\n[Other]\nteleend=9\n";
-        QTest::newRow("a file with the marker refreshes the backup") << good << older << true << "100" << good << good;
+        QTest::newRow("a file with the marker refreshes the backup")
+            << good << older << true << "100" << good << good;
         QTest::newRow("a file without the marker is replaced by the backup")
             << nomarker << older << true << "50" << older << older;
-        QTest::newRow("a lost file comes back from the backup") << QByteArray() << older << true << "50" << older << older;
-        QTest::newRow("an emptied file comes back from the backup") << QByteArray("\n") << older << true << "50" << older
-                                                                   << older;
+        QTest::newRow("a lost file comes back from the backup")
+            << QByteArray() << older << true << "50" << older << older;
+        QTest::newRow("an emptied file comes back from the backup")
+            << QByteArray("\n") << older << true << "50" << older << older;
         QTest::newRow("without a backup an unmarked file stays as it is")
             << nomarker << QByteArray() << true << "7" << nomarker << QByteArray();
         QTest::newRow("a marked file without the form's section restores nothing")
             << nosection << older << false << "0" << nosection << nosection;
     }
-    void backup()
-    {
+    void backup() {
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, backup);
         QFETCH(bool, present);
@@ -170,28 +169,34 @@ private slots:
         QCOMPARE(m_folder->Read("orbelindownloader.bak"), backupAfter);
     }
 
-    void storedValuesByKind_data()
-    {
+    void storedValuesByKind_data() {
         QTest::addColumn<QByteArray>("lines"); // lines of the form's section besides the marker
         QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("shown");    // text of the edit, combo box, or "ticked"/"clear"
-        QTest::newRow("a number stored as 1000 reads back as 1000") << QByteArray("timeout=1000") << "timeout" << "1000";
-        QTest::newRow("a number made of letters leaves the field") << QByteArray("timeout=abc") << "timeout" << "1000";
-        QTest::newRow("a missing key leaves the field") << QByteArray("other=5") << "kleiner" << "6";
-        QTest::newRow("a stored urlmap of 2 ticks the box") << QByteArray("urlmap=2") << "urlmap" << "ticked";
-        QTest::newRow("a stored urlmap of 0 clears it") << QByteArray("urlmap=0") << "urlmap" << "clear";
+        QTest::addColumn<QString>("shown"); // text of the edit, combo box, or "ticked"/"clear"
+        QTest::newRow("a number stored as 1000 reads back as 1000") << QByteArray("timeout=1000") << "timeout"
+                                                                    << "1000";
+        QTest::newRow("a number made of letters leaves the field") << QByteArray("timeout=abc") << "timeout"
+                                                                   << "1000";
+        QTest::newRow("a missing key leaves the field") << QByteArray("other=5") << "kleiner"
+                                                        << "6";
+        QTest::newRow("a stored urlmap of 2 ticks the box") << QByteArray("urlmap=2") << "urlmap"
+                                                            << "ticked";
+        QTest::newRow("a stored urlmap of 0 clears it") << QByteArray("urlmap=0") << "urlmap"
+                                                        << "clear";
         QTest::newRow("a folder with umlauts comes back as it was")
-            << QByteArray("verzeichnis=/home/jörg/Bilder für Saturn/") << "verzeichnis" << "/home/jörg/Bilder für Saturn/";
+            << QByteArray("verzeichnis=/home/jörg/Bilder für Saturn/") << "verzeichnis"
+            << "/home/jörg/Bilder für Saturn/";
         QTest::newRow("a combo box whose index is beyond its list shows its stored text")
-            << QByteArray("url=http://h/raw/\n[einstellungsformularI]\nurl=7") << "url" << "http://h/raw/";
+            << QByteArray("url=http://h/raw/\n[einstellungsformularI]\nurl=7") << "url"
+            << "http://h/raw/";
     }
-    void storedValuesByKind()
-    {
+    void storedValuesByKind() {
         QFETCH(QByteArray, lines);
         QFETCH(QString, control);
         QFETCH(QString, shown);
-        m_folder->Write("orbelindownloader.ini", "[Check]\nWroteSuccesful=1\n[einstellungsformular]\nSektionVorhanden=1\n" +
-                                                     lines + "\n");
+        m_folder->Write("orbelindownloader.ini",
+                        "[Check]\nWroteSuccesful=1\n[einstellungsformular]\nSektionVorhanden=1\n" + lines +
+                            "\n");
         Teinstellungsformular settings;
         settings.Urlmap->setChecked(shown == "clear");
         QVERIFY(Loadformvalues(&settings, m_file));
@@ -205,8 +210,7 @@ private slots:
             QCOMPARE(qobject_cast<QLineEdit *>(target)->text(), shown);
     }
 
-    void aFailedSaveNamesTheFile()
-    {
+    void aFailedSaveNamesTheFile() {
         m_folder->Write("plainfile", "x");
         Teinstellungsformular settings;
         const QString file = m_folder->path() + "plainfile/orbelindownloader.ini";

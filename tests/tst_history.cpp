@@ -7,8 +7,7 @@
 #include <QTest>
 
 namespace {
-QStringList Numbered(int count, const QString &prefix)
-{
+QStringList Numbered(int count, const QString &prefix) {
     QStringList texts;
     for (int i = 1; i <= count; ++i)
         texts << prefix + QString::number(i) + '/';
@@ -19,20 +18,19 @@ QStringList Numbered(int count, const QString &prefix)
 class Historytest : public QObject {
     Q_OBJECT
 private slots:
-    void readingListFiles_data()
-    {
+    void readingListFiles_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("list");
         QTest::newRow("B and a/ load as a/, B/") << QByteArray("B\r\na/\r\n") << QStringList{"a/", "B/"};
         QTest::newRow("X and X/ load twice") << QByteArray("X\r\nX/\r\n") << QStringList{"X/", "X/"};
         QTest::newRow("an empty file gives an empty list") << QByteArray() << QStringList{};
-        QTest::newRow("a blank line becomes the separator alone") << QByteArray("\r\nb/\r\n") << QStringList{"/", "b/"};
+        QTest::newRow("a blank line becomes the separator alone")
+            << QByteArray("\r\nb/\r\n") << QStringList{"/", "b/"};
         QTest::newRow("LF line ends and a last line without end are read")
             << QByteArray("c\nb/\na") << QStringList{"a/", "b/", "c/"};
         QTest::newRow("umlauts survive") << QByteArray("http://h/ä\r\n") << QStringList{"http://h/ä/"};
     }
-    void readingListFiles()
-    {
+    void readingListFiles() {
         QFETCH(QByteArray, content);
         QFETCH(QStringList, list);
         Tempfolder folder;
@@ -40,8 +38,7 @@ private slots:
         QCOMPARE(Readlistfile(folder("p.list"), u'/'), list);
     }
 
-    void fifteenLinesLoadAllFifteen()
-    {
+    void fifteenLinesLoadAllFifteen() {
         Tempfolder folder;
         QByteArray content;
         for (int i = 10; i < 25; ++i)
@@ -50,30 +47,27 @@ private slots:
         QCOMPARE(Readlistfile(folder("p.list"), u'/').size(), 15);
     }
 
-    void aMissingListFileIsAnError()
-    {
+    void aMissingListFileIsAnError() {
         Tempfolder folder;
         QVERIFY_THROWS_EXCEPTION(Error, Readlistfile(folder("none.list"), u'/'));
     }
 
-    void listsForTheFile_data()
-    {
+    void listsForTheFile_data() {
         QTest::addColumn<QStringList>("list");
         QTest::addColumn<QStringList>("file");
-        QTest::newRow("sorted without regard to letter case") << QStringList{"b/", "C/", "a/"} << QStringList{"a/", "b/", "C/"};
+        QTest::newRow("sorted without regard to letter case")
+            << QStringList{"b/", "C/", "a/"} << QStringList{"a/", "b/", "C/"};
         QTest::newRow("a text twice is written once") << QStringList{"X/", "X/"} << QStringList{"X/"};
         QTest::newRow("of texts equal but for case the first in the list survives")
             << QStringList{"http://H/", "a/", "http://h/"} << QStringList{"a/", "http://H/"};
     }
-    void listsForTheFile()
-    {
+    void listsForTheFile() {
         QFETCH(QStringList, list);
         QFETCH(QStringList, file);
         QCOMPARE(Listforfile(list), file);
     }
 
-    void predefinedServerDirectories()
-    {
+    void predefinedServerDirectories() {
         const QStringList urls = Predefinedurls();
         QCOMPARE(urls.size(), 10);
         QVERIFY(urls[0].endsWith(QStringLiteral("/multimedia/images/raw/orbJPGFullC44/")));
@@ -82,8 +76,7 @@ private slots:
         QVERIFY(urls[0].startsWith(QStringLiteral("http")));
     }
 
-    void urlexitAddsLastAndCutsAtTheStart()
-    {
+    void urlexitAddsLastAndCutsAtTheStart() {
         Plainsettings settings;
         settings.Urllist().assign(Numbered(10, "u"));
         settings.setUrltext(QStringLiteral("http://new"));
@@ -96,8 +89,7 @@ private slots:
         QCOMPARE(settings.Urllist().count(), 10);
     }
 
-    void verzeichnisexitKeepsOnlyExistingFolders()
-    {
+    void verzeichnisexitKeepsOnlyExistingFolders() {
         Tempfolder folder;
         folder.Makefolder("a");
         folder.Makefolder("b");
@@ -112,10 +104,9 @@ private slots:
         QCOMPARE(settings.Verzeichnislist().items(), (QStringList{folder("a/"), folder("b/")}));
     }
 
-    void numberSearches_data()
-    {
-        QTest::addColumn<QStringList>("names");  // entries of the search folder ("/" at the end: a folder)
-        QTest::addColumn<int>("tag");            // 0 NAC, 1 WAC
+    void numberSearches_data() {
+        QTest::addColumn<QStringList>("names"); // entries of the search folder ("/" at the end: a folder)
+        QTest::addColumn<int>("tag");           // 0 NAC, 1 WAC
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("gap");
         QTest::addColumn<int>("highest");
@@ -129,9 +120,11 @@ private slots:
             << QStringList{"N12345678901.jpg"} << 0 << 5 << 5 << 12345679;
         QTest::newRow("a name whose number does not read counts as 0 for the highest")
             << QStringList{"Notes"} << 0 << 0 << 0 << 1;
-        QTest::newRow("letter case is ignored") << QStringList{"n00000003.JPG", "N00000004.jpg"} << 0 << 3 << 5 << 5;
+        QTest::newRow("letter case is ignored")
+            << QStringList{"n00000003.JPG", "N00000004.jpg"} << 0 << 3 << 5 << 5;
         QTest::newRow("folders and hidden entries count, deeper folders are not searched")
-            << QStringList{"N00000002.jpg/", "sub/N00000003.jpg", ".hidden/", "N00000001.jpg"} << 0 << 1 << 3 << 3;
+            << QStringList{"N00000002.jpg/", "sub/N00000003.jpg", ".hidden/", "N00000001.jpg"} << 0 << 1 << 3
+            << 3;
         QTest::newRow("the WAC buttons ignore NAC names")
             << QStringList{"N00000005.jpg", "W00000002.jpg"} << 1 << 2 << 3 << 3;
         QTest::newRow("every number up to the end of the registry present leaves the start")
@@ -139,8 +132,7 @@ private slots:
         QTest::newRow("a start above the registry is left by the gap search")
             << QStringList{} << 0 << 1000001 << 1000001 << 1000001;
     }
-    void numberSearches()
-    {
+    void numberSearches() {
         QFETCH(QStringList, names);
         QFETCH(int, tag);
         QFETCH(int, start);
@@ -159,8 +151,7 @@ private slots:
         QCOMPARE(Findhighest(folder("x/"), letter, start), highest);
     }
 
-    void searchFolderFollowsUrlmap()
-    {
+    void searchFolderFollowsUrlmap() {
         Plainsettings settings;
         settings.setVerzeichnistext(QStringLiteral("/data/x"));
         settings.setUrltext(QStringLiteral("http://h/multimedia/images/raw/orbJPGFullS01/"));
@@ -172,8 +163,7 @@ private slots:
         QCOMPARE(settings.Verzeichnistext(), QStringLiteral("/"));
     }
 
-    void aMissingSearchFolderBehavesAsEmpty()
-    {
+    void aMissingSearchFolderBehavesAsEmpty() {
         QCOMPARE(Findgap(QStringLiteral("/nonexistent/orbelin/"), u'N', 4), 4);
         QCOMPARE(Findhighest(QStringLiteral("/nonexistent/orbelin/"), u'N', 4), 4);
     }

@@ -3,8 +3,8 @@
 #include "support/Scriptedserver.h"
 
 #include <QTcpServer>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -19,8 +19,7 @@ struct Outcome {
 };
 
 // Runs one request to its end on the test's event loop.
-Outcome Request(Http &http, const QString &url, bool get, qint64 limit = -1)
-{
+Outcome Request(Http &http, const QString &url, bool get, qint64 limit = -1) {
     Outcome outcome;
     auto run = [&]() -> QCoro::Task<> {
         try {
@@ -39,8 +38,7 @@ Outcome Request(Http &http, const QString &url, bool get, qint64 limit = -1)
     return outcome;
 }
 
-QByteArray Everybyte(int size)
-{
+QByteArray Everybyte(int size) {
     QByteArray bytes;
     for (int i = 0; i < size; ++i)
         bytes.append(char((i * 7 + i / 256) % 256));
@@ -52,8 +50,7 @@ QByteArray Everybyte(int size)
 class Httptest : public QObject {
     Q_OBJECT
 private slots:
-    void answers_data()
-    {
+    void answers_data() {
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<bool>("get");
         QTest::addColumn<int>("code");
@@ -61,16 +58,19 @@ private slots:
         QTest::addColumn<QString>("error");
 
         const Answer image = Answer::Image(QByteArray(5000, 'j'));
-        QTest::newRow("an image answer to HEAD gives code, type and length") << image << false << 200 << qint64(5000) << "";
+        QTest::newRow("an image answer to HEAD gives code, type and length")
+            << image << false << 200 << qint64(5000) << "";
         QTest::newRow("an image answer to GET gives the body") << image << true << 200 << qint64(5000) << "";
         Answer nolength = image;
         nolength.contentlength = false;
         nolength.keepalive = false;
-        QTest::newRow("an answer without Content-Length gives -1") << nolength << false << 200 << qint64(-1) << "";
+        QTest::newRow("an answer without Content-Length gives -1")
+            << nolength << false << 200 << qint64(-1) << "";
         QTest::newRow("404 is an error with its status line")
-            << Answer::Status("HTTP/1.1 404 Not Found") << false << 404 << qint64(-2) << "HTTP/1.1 404 Not Found";
-        QTest::newRow("a custom reason phrase is kept")
-            << Answer::Status("HTTP/1.1 503 Bitte warten") << true << 503 << qint64(-2) << "HTTP/1.1 503 Bitte warten";
+            << Answer::Status("HTTP/1.1 404 Not Found") << false << 404 << qint64(-2)
+            << "HTTP/1.1 404 Not Found";
+        QTest::newRow("a custom reason phrase is kept") << Answer::Status("HTTP/1.1 503 Bitte warten") << true
+                                                        << 503 << qint64(-2) << "HTTP/1.1 503 Bitte warten";
         Answer moved = Answer::Status("HTTP/1.1 301 Moved Permanently");
         moved.headers << "Location: /elsewhere.jpg";
         QTest::newRow("a redirect is an error and is not followed")
@@ -83,8 +83,7 @@ private slots:
         partial.statusline = "HTTP/1.1 206 Partial Content";
         QTest::newRow("another 2xx status returns normally") << partial << true << 206 << qint64(3) << "";
     }
-    void answers()
-    {
+    void answers() {
         QFETCH(Answer, answer);
         QFETCH(bool, get);
         QFETCH(int, code);
@@ -103,8 +102,7 @@ private slots:
         QCOMPARE(server.Requests().size(), 1);
     }
 
-    void requestsCarryTheFixedHeaders()
-    {
+    void requestsCarryTheFixedHeaders() {
         Scriptedserver server;
         server.Serve("/a.jpg", Answer::Image("x"));
         Http http;
@@ -116,8 +114,7 @@ private slots:
         QVERIFY2(head.contains("\r\nAccept-Encoding: identity"), head.constData());
     }
 
-    void theConnectionIsKeptAliveAndCookiesComeBack()
-    {
+    void theConnectionIsKeptAliveAndCookiesComeBack() {
         Scriptedserver server;
         Answer first = Answer::Image("1");
         first.headers << "Set-Cookie: session=abc; Path=/";
@@ -132,8 +129,7 @@ private slots:
         QVERIFY(server.Requests().value(2).head.contains("\r\nCookie: session=abc"));
     }
 
-    void aCompressibleBodyArrivesAsSent()
-    {
+    void aCompressibleBodyArrivesAsSent() {
         Scriptedserver server;
         Answer gzipped = Answer::Image(Everybyte(200000));
         gzipped.headers << "Content-Encoding: gzip"; // not honoured: identity was asked for
@@ -145,8 +141,7 @@ private slots:
         QCOMPARE(outcome.body, Everybyte(200000));
     }
 
-    void aSilentServerTimesOut()
-    {
+    void aSilentServerTimesOut() {
         Scriptedserver server;
         Answer slow = Answer::Image("late");
         slow.delayms = 3000;
@@ -159,8 +154,7 @@ private slots:
         QVERIFY(!http.Busy());
     }
 
-    void aConnectionClosedMidBodyIsAnError()
-    {
+    void aConnectionClosedMidBodyIsAnError() {
         Scriptedserver server;
         Answer cut = Answer::Image(QByteArray(10000, 'c'));
         cut.closeafter = 4000;
@@ -171,8 +165,7 @@ private slots:
         QVERIFY(outcome.body.isEmpty());
     }
 
-    void aBodyBeyondTheLimitIsRefused()
-    {
+    void aBodyBeyondTheLimitIsRefused() {
         Scriptedserver server;
         Answer large = Answer::Image(QByteArray(3000000, 'L'));
         large.contentlength = false; // the body runs until the server closes
@@ -187,20 +180,19 @@ private slots:
         QCOMPARE(Request(http, server.Url("/small.jpg"), true).body, QByteArray("s"));
     }
 
-    void aRefusedConnectionIsAnError()
-    {
+    void aRefusedConnectionIsAnError() {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         const quint16 port = probe.serverPort();
         probe.close(); // nothing listens there now
         Http http;
         const Outcome outcome = Request(http, QStringLiteral("http://127.0.0.1:%1/x.jpg").arg(port), false);
-        QVERIFY2(outcome.error.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(outcome.error));
+        QVERIFY2(outcome.error.contains(QStringLiteral("refused"), Qt::CaseInsensitive),
+                 qPrintable(outcome.error));
         QCOMPARE(outcome.code, 0);
     }
 
-    void progressCountsTheBodyBytes()
-    {
+    void progressCountsTheBodyBytes() {
         Scriptedserver server;
         server.Serve("/p.jpg", Answer::Image(QByteArray(300000, 'p')));
         Http http;
@@ -212,8 +204,7 @@ private slots:
         QVERIFY(std::is_sorted(counts.begin(), counts.end()));
     }
 
-    void abortEndsTheRequestUnderWay()
-    {
+    void abortEndsTheRequestUnderWay() {
         Scriptedserver server;
         Answer slow = Answer::Image("late");
         slow.delayms = 5000;

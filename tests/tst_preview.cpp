@@ -8,8 +8,7 @@
 class Previewtest : public QObject {
     Q_OBJECT
 private slots:
-    void halving_data()
-    {
+    void halving_data() {
         QTest::addColumn<QSize>("source");
         QTest::addColumn<QSize>("shown");
         QTest::newRow("exactly 512 wide is not reduced") << QSize(512, 700) << QSize(512, 700);
@@ -17,11 +16,11 @@ private slots:
         QTest::newRow("1024 by 1024 fills the area") << QSize(1024, 1024) << QSize(512, 512);
         QTest::newRow("1024 by 1023 drops the odd row") << QSize(1024, 1023) << QSize(512, 511);
         QTest::newRow("2048 by 2048 is halved once") << QSize(2048, 2048) << QSize(1024, 1024);
-        QTest::newRow("400 by 2000 is not reduced: the height plays no part") << QSize(400, 2000) << QSize(400, 2000);
+        QTest::newRow("400 by 2000 is not reduced: the height plays no part")
+            << QSize(400, 2000) << QSize(400, 2000);
         QTest::newRow("256 by 256 stays small") << QSize(256, 256) << QSize(256, 256);
     }
-    void halving()
-    {
+    void halving() {
         QFETCH(QSize, source);
         QFETCH(QSize, shown);
         Tempfolder folder;
@@ -31,12 +30,12 @@ private slots:
         // The white corner stays in the corner; the field keeps its colour.
         QVERIFY(qGray(picture.pixel(1, 1)) > 230);
         const QColor field = picture.pixelColor(shown.width() - 2, shown.height() - 2);
-        QVERIFY2(qAbs(field.red() - 40) < 12 && qAbs(field.green() - 80) < 12 && qAbs(field.blue() - 160) < 12,
+        QVERIFY2(qAbs(field.red() - 40) < 12 && qAbs(field.green() - 80) < 12 &&
+                     qAbs(field.blue() - 160) < 12,
                  qPrintable(field.name()));
     }
 
-    void grayscaleJpegsDecode()
-    {
+    void grayscaleJpegsDecode() {
         Tempfolder folder;
         folder.Write("W00000001.jpg", Jpeg(600, 40, QImage::Format_Grayscale8));
         const QImage picture = Previewjpeg(folder("W00000001.jpg"));
@@ -44,8 +43,7 @@ private slots:
         QVERIFY(qGray(picture.pixel(0, 0)) > 230);
     }
 
-    void unreadableFilesFail_data()
-    {
+    void unreadableFilesFail_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
         QTest::newRow("a PNG saved under a .jpg name") << Png(20, 20) << true;
@@ -54,8 +52,7 @@ private slots:
         QTest::newRow("a JPEG cut after its first bytes") << Jpeg(64, 64).left(20) << true;
         QTest::newRow("a missing file") << QByteArray() << false;
     }
-    void unreadableFilesFail()
-    {
+    void unreadableFilesFail() {
         QFETCH(QByteArray, content);
         QFETCH(bool, exists);
         Tempfolder folder;
@@ -69,8 +66,7 @@ private slots:
         }
     }
 
-    void otherPictureTypesByExtension()
-    {
+    void otherPictureTypesByExtension() {
         Tempfolder folder;
         folder.Write("wide.png", Png(1000, 10));
         QCOMPARE(Previewpicture(folder("wide.png")).size(), QSize(500, 5));

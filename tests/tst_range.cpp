@@ -14,25 +14,21 @@ struct Fixture : Runfixture {
     Registry registry;
     Downloader downloader{http, view, settings, registry};
 
-    Fixture()
-    {
+    Fixture() {
         settings.setUrltext(server.Url(Serverdir));
         settings.setVerzeichnistext(folder("Bilder"));
     }
-    void Image(const QString &name, const QByteArray &body = Jpegofsize(8000))
-    {
+    void Image(const QString &name, const QByteArray &body = Jpegofsize(8000)) {
         server.Serve(Serverdir + name, Answer::Image(body));
     }
-    void Range(Number start, int first, Number end, int last)
-    {
+    void Range(Number start, int first, Number end, int last) {
         settings.setValueInt(start, first);
         settings.setValueInt(end, last);
     }
     void Run(Camera camera) { QCoro::waitFor(downloader.Downloadtele(camera)); }
     // The protocol lines between the three header lines and the "Ende: " line.
     QStringList Lines() const { return view.protocol.mid(3, view.protocol.size() - 4); }
-    QList<QColor> Colours() const
-    {
+    QList<QColor> Colours() const {
         QList<QColor> colours;
         for (const auto &mark : view.marks)
             colours << mark.colour;
@@ -44,8 +40,7 @@ struct Fixture : Runfixture {
 class Rangetest : public QObject {
     Q_OBJECT
 private slots:
-    void aRunFetchesStoresAndLogs()
-    {
+    void aRunFetchesStoresAndLogs() {
         Fixture fixture;
         fixture.Image("N00000100.jpg");
         fixture.Image("N00000102.jpg");
@@ -57,8 +52,9 @@ private slots:
         QVERIFY(protocol[0].startsWith(QStringLiteral("Start: ")));
         QCOMPARE(protocol[1], "Verzeichnis: " + fixture.folder("Bilder/"));
         QCOMPARE(protocol[2], "URL: " + fixture.server.Url(Serverdir));
-        QCOMPARE(fixture.Lines(), (QStringList{"Nur HTML: N00000100.jpg (8000) Bytes", "N00000101.jpg HTTP/1.1 404 Not Found",
-                                               "Nur HTML: N00000102.jpg (8000) Bytes"}));
+        QCOMPARE(fixture.Lines(),
+                 (QStringList{"Nur HTML: N00000100.jpg (8000) Bytes", "N00000101.jpg HTTP/1.1 404 Not Found",
+                              "Nur HTML: N00000102.jpg (8000) Bytes"}));
         QVERIFY(protocol[6].startsWith(QStringLiteral("Ende: ")));
         QCOMPARE(fixture.view.downloadurl, QStringLiteral("Download beendet."));
         QCOMPARE(fixture.view.status2, QString());
@@ -74,18 +70,18 @@ private slots:
         QCOMPARE(fixture.settings.Verzeichnislist().items(), QStringList{fixture.folder("Bilder")});
     }
 
-    void startNumberMovesUpBehindTheRun_data()
-    {
+    void startNumberMovesUpBehindTheRun_data() {
         QTest::addColumn<bool>("lastokBefore");
         QTest::addColumn<QByteArray>("missing"); // how 101 and 102 are answered
         QTest::addColumn<int>("telestart");
-        QTest::newRow("101 and 102 not found: the start number stays at 101") << true << QByteArray("red") << 101;
-        QTest::newRow("101 and 102 answered 404: the start number moves to 103") << true << QByteArray("404") << 103;
+        QTest::newRow("101 and 102 not found: the start number stays at 101")
+            << true << QByteArray("red") << 101;
+        QTest::newRow("101 and 102 answered 404: the start number moves to 103")
+            << true << QByteArray("404") << 103;
         QTest::newRow("a not-found outcome before the run keeps 100 from being set first")
             << false << QByteArray("red") << 101;
     }
-    void startNumberMovesUpBehindTheRun()
-    {
+    void startNumberMovesUpBehindTheRun() {
         QFETCH(bool, lastokBefore);
         QFETCH(QByteArray, missing);
         QFETCH(int, telestart);
@@ -109,8 +105,7 @@ private slots:
         }
     }
 
-    void reversedRangesAreExchanged()
-    {
+    void reversedRangesAreExchanged() {
         Fixture fixture;
         fixture.Range(Number::Telestart, 120, Number::Teleend, 100);
         fixture.Range(Number::Wwstart, 9, Number::Wwend, 7);
@@ -119,13 +114,13 @@ private slots:
         QCOMPARE(fixture.settings.ValueInt(Number::Telestart), 100);
         QCOMPARE(fixture.settings.ValueInt(Number::Teleend), 120);
         QCOMPARE(fixture.settings.ValueInt(Number::Wwend), 9);
-        QCOMPARE(fixture.Lines(), (QStringList{"W00000007.jpg HTTP/1.1 404 Not Found", "W00000008.jpg HTTP/1.1 404 Not Found",
-                                               "W00000009.jpg HTTP/1.1 404 Not Found"}));
+        QCOMPARE(fixture.Lines(),
+                 (QStringList{"W00000007.jpg HTTP/1.1 404 Not Found", "W00000008.jpg HTTP/1.1 404 Not Found",
+                              "W00000009.jpg HTTP/1.1 404 Not Found"}));
         QCOMPARE(fixture.settings.ValueInt(Number::Wwstart), 9); // failures do not stop it moving up
     }
 
-    void startEqualToEndHandlesOneNumber()
-    {
+    void startEqualToEndHandlesOneNumber() {
         Fixture fixture;
         fixture.Image("W00000005.jpg");
         fixture.Range(Number::Wwstart, 5, Number::Wwend, 5);
@@ -134,16 +129,14 @@ private slots:
         QCOMPARE(fixture.server.Requests().size(), 2);
     }
 
-    void knownAndPresentImagesAreSkippedWithoutAnyRequest_data()
-    {
+    void knownAndPresentImagesAreSkippedWithoutAnyRequest_data() {
         QTest::addColumn<bool>("urlmap");
         QTest::addColumn<QString>("present"); // a file below the download folder
         QTest::newRow("a file in the target folder") << false << "N00000002.jpg";
         QTest::newRow("with Urlmap, a file in another server directory's folder")
             << true << "orbJPGFullS05/N00000002.jpg";
     }
-    void knownAndPresentImagesAreSkippedWithoutAnyRequest()
-    {
+    void knownAndPresentImagesAreSkippedWithoutAnyRequest() {
         QFETCH(bool, urlmap);
         QFETCH(QString, present);
         Fixture fixture;
@@ -160,8 +153,7 @@ private slots:
                  "Verzeichnis: " + fixture.folder(urlmap ? "Bilder/orbJPGFullS01/" : "Bilder/"));
     }
 
-    void sixHundredNumbersWrapTheStrip()
-    {
+    void sixHundredNumbersWrapTheStrip() {
         Fixture fixture;
         for (int n = 1; n <= 600; ++n)
             fixture.registry.Mark(Camera::Nac, n, true);
@@ -176,8 +168,7 @@ private slots:
         QCOMPARE(fixture.settings.ValueInt(Number::Telestart), 600);
     }
 
-    void cancelCompletesTheCurrentNumber()
-    {
+    void cancelCompletesTheCurrentNumber() {
         Fixture fixture;
         Answer slow = Answer::Image(Jpegofsize(8000));
         slow.delayms = 300;
@@ -195,8 +186,7 @@ private slots:
         QVERIFY(!fixture.downloader.Cancel);
     }
 
-    void numbersBeyondTheRegistryAskTheDisk()
-    {
+    void numbersBeyondTheRegistryAskTheDisk() {
         Fixture fixture;
         fixture.folder.Write("Bilder/N01000001.jpg");
         fixture.Range(Number::Telestart, 1000001, Number::Teleend, 1000001);
@@ -204,16 +194,16 @@ private slots:
         QCOMPARE(fixture.Lines(), QStringList{"Datei: N01000001.jpg existiert schon !"});
     }
 
-    void protocoltime_data()
-    {
+    void protocoltime_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         QTest::newRow("German: short date with four-digit year, long time without zone")
-            << "de_DE" << "14.12.2025 13:45:10";
-        QTest::newRow("US English") << "en_US" << "12/14/2025 1:45:10 PM";
+            << "de_DE"
+            << "14.12.2025 13:45:10";
+        QTest::newRow("US English") << "en_US"
+                                    << "12/14/2025 1:45:10 PM";
     }
-    void protocoltime()
-    {
+    void protocoltime() {
         QFETCH(QString, locale);
         QFETCH(QString, text);
         const QDateTime moment(QDate(2025, 12, 14), QTime(13, 45, 10));

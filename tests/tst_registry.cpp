@@ -9,8 +9,7 @@
 class Registrytest : public QObject {
     Q_OBJECT
 private slots:
-    void imagename_data()
-    {
+    void imagename_data() {
         QTest::addColumn<QString>("letter");
         QTest::addColumn<qint64>("number");
         QTest::addColumn<QString>("name");
@@ -20,16 +19,14 @@ private slots:
         QTest::newRow("nine digits keep their last eight") << "N" << qint64(123456789) << "N23456789.jpg";
         QTest::newRow("0 is eight zeros") << "W" << qint64(0) << "W00000000.jpg";
     }
-    void imagename()
-    {
+    void imagename() {
         QFETCH(QString, letter);
         QFETCH(qint64, number);
         QFETCH(QString, name);
         QCOMPARE(Imagename(letter.front(), number), name);
     }
 
-    void registryFlagsByCameraAndRange()
-    {
+    void registryFlagsByCameraAndRange() {
         Registry registry;
         QCOMPARE(registry.Flags(Camera::Nac).size(), 1000001);
         registry.Mark(Camera::Nac, 1000000, true);
@@ -48,8 +45,7 @@ private slots:
         QVERIFY(!registry.Known(Camera::Wac, 7));
     }
 
-    void linktableHoldsThirtyThousandNames()
-    {
+    void linktableHoldsThirtyThousandNames() {
         Linktable table;
         for (int i = 1; i <= Linktable::Capacity; ++i)
             QVERIFY(table.Add(Imagename(u'N', i)));
@@ -61,20 +57,19 @@ private slots:
         QCOMPARE(table.Count(), 0);
     }
 
-    void markfolderOverATree()
-    {
+    void markfolderOverATree() {
         Tempfolder tree;
         tree.Write("N00000007.jpg");
         tree.Write("sub/n00000009.JPG");
         tree.Write("sub/deeper/N00000013.jpg");
-        tree.Write(".hidden/N00000500.jpg");      // a hidden folder is never entered
-        tree.Write("N0000abc.jpg");               // number text does not convert
-        tree.Write("N00000012_b.jpg");            // neither does this one
-        tree.Write("N02000000.jpg");              // beyond the registry
-        tree.Write("W00000020.jpg");              // another camera's mask
-        tree.Write("N00000021.png");              // another extension
-        tree.Write("Nnodot");                     // no "." at all
-        tree.Makefolder("N00000030.jpg");         // a folder named like an image
+        tree.Write(".hidden/N00000500.jpg"); // a hidden folder is never entered
+        tree.Write("N0000abc.jpg");          // number text does not convert
+        tree.Write("N00000012_b.jpg");       // neither does this one
+        tree.Write("N02000000.jpg");         // beyond the registry
+        tree.Write("W00000020.jpg");         // another camera's mask
+        tree.Write("N00000021.png");         // another extension
+        tree.Write("Nnodot");                // no "." at all
+        tree.Makefolder("N00000030.jpg");    // a folder named like an image
 
         Registry registry;
         int highest = 0;
@@ -99,8 +94,7 @@ private slots:
         QVERIFY(registry.Known(Camera::Nac, 500));
     }
 
-    void markfolderKeepsTheCallersHigherValue()
-    {
+    void markfolderKeepsTheCallersHigherValue() {
         Tempfolder tree;
         tree.Write("W00000004.jpg");
         Registry registry;
@@ -111,8 +105,7 @@ private slots:
         QVERIFY(!registry.Known(Camera::Nac, 4));
     }
 
-    void linkedFoldersDoNotMakeScansLoop()
-    {
+    void linkedFoldersDoNotMakeScansLoop() {
         Tempfolder tree;
         tree.Write("a/N00000001.jpg");
         QVERIFY(QFile::link(tree("a"), tree("a/loop")));
@@ -125,8 +118,7 @@ private slots:
         QVERIFY(Findinfolder(tree.path(), QStringLiteral("N00000001.jpg")));
     }
 
-    void findinfolder_data()
-    {
+    void findinfolder_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("found");
         QTest::newRow("a file at the top") << "N00000001.jpg" << true;
@@ -135,8 +127,7 @@ private slots:
         QTest::newRow("a file nowhere") << "N00000004.jpg" << false;
         QTest::newRow("a folder's name counts as an entry") << "deeper" << true;
     }
-    void findinfolder()
-    {
+    void findinfolder() {
         QFETCH(QString, name);
         QFETCH(bool, found);
         Tempfolder tree;
@@ -146,45 +137,46 @@ private slots:
         QCOMPARE(Findinfolder(tree.path(), name), found);
     }
 
-    void unreadableOrMissingFoldersYieldNothing()
-    {
+    void unreadableOrMissingFoldersYieldNothing() {
         Registry registry;
         int highest = 0;
-        QVERIFY(Markfolder(QStringLiteral("/nonexistent/orbelin/"), QStringLiteral("N*.jpg"), true, highest, registry));
+        QVERIFY(Markfolder(QStringLiteral("/nonexistent/orbelin/"), QStringLiteral("N*.jpg"), true, highest,
+                           registry));
         QCOMPARE(highest, 0);
         QVERIFY(!Findinfolder(QStringLiteral("/nonexistent/orbelin/"), QStringLiteral("N00000001.jpg")));
     }
 
-    void urllast_data()
-    {
+    void urllast_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("last");
-        QTest::newRow("an address ending in a slash")
-            << "http://host/multimedia/images/raw/orbJPGFullS01/" << "orbJPGFullS01";
-        QTest::newRow("an address without the final slash") << "http://host/raw/orbJPGFullS01" << "orbJPGFullS01";
-        QTest::newRow("a text without any slash is itself") << "orbJPGFullS01" << "orbJPGFullS01";
-        QTest::newRow("only one trailing slash is ignored") << "http://host/a//" << "";
-        QTest::newRow("an empty text") << "" << "";
+        QTest::newRow("an address ending in a slash") << "http://host/multimedia/images/raw/orbJPGFullS01/"
+                                                      << "orbJPGFullS01";
+        QTest::newRow("an address without the final slash") << "http://host/raw/orbJPGFullS01"
+                                                            << "orbJPGFullS01";
+        QTest::newRow("a text without any slash is itself") << "orbJPGFullS01"
+                                                            << "orbJPGFullS01";
+        QTest::newRow("only one trailing slash is ignored") << "http://host/a//"
+                                                            << "";
+        QTest::newRow("an empty text") << ""
+                                       << "";
     }
-    void urllast()
-    {
+    void urllast() {
         QFETCH(QString, value);
         QFETCH(QString, last);
         QCOMPARE(Urllast(value), last);
     }
 
-    void targetfolder()
-    {
+    void targetfolder() {
         Plainsettings settings;
         settings.setUrltext(QStringLiteral("http://host/multimedia/images/raw/orbJPGFullS01/"));
-        QCOMPARE(Targetfolder(QStringLiteral("/home/u/Bilder/"), settings), QStringLiteral("/home/u/Bilder/"));
+        QCOMPARE(Targetfolder(QStringLiteral("/home/u/Bilder/"), settings),
+                 QStringLiteral("/home/u/Bilder/"));
         settings.setUrlmap(true);
         QCOMPARE(Targetfolder(QStringLiteral("/home/u/Bilder/"), settings),
                  QStringLiteral("/home/u/Bilder/orbJPGFullS01/"));
     }
 
-    void imagepresent()
-    {
+    void imagepresent() {
         Tempfolder tree;
         tree.Write("orbJPGFullS02/N00000100.jpg");
         tree.Write("N00000200.jpg");

@@ -14,17 +14,16 @@ namespace {
 // The bundled sample server, started on a free loopback port for one test.
 class Sampleserver {
 public:
-    explicit Sampleserver(const QStringList &options = {})
-    {
+    explicit Sampleserver(const QStringList &options = {}) {
         m_process.start(QStringLiteral(SAMPLESERVER), QStringList{"--port", "0"} + options);
         if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(20000))
             return;
         const QString line = QString::fromUtf8(m_process.readLine());
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:\\d+")).match(line);
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:\\d+")).match(line);
         m_base = match.captured(0);
     }
-    ~Sampleserver()
-    {
+    ~Sampleserver() {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.terminate();
             m_process.waitForFinished(5000);
@@ -38,8 +37,7 @@ private:
     QString m_base;
 };
 
-QByteArray Get(Http &http, const QString &url, QString *error = nullptr)
-{
+QByteArray Get(Http &http, const QString &url, QString *error = nullptr) {
     QByteArray body;
     auto run = [&]() -> QCoro::Task<> {
         try {
@@ -60,15 +58,15 @@ const QStringList Small = {"--images", "20", "--directories", "2", "--size", "25
 class Sampleservertest : public QObject {
     Q_OBJECT
 private slots:
-    void indexPagesLinkImagesThatAreThere()
-    {
+    void indexPagesLinkImagesThatAreThere() {
         Sampleserver server(Small);
         QVERIFY(!server.Base().isEmpty());
         Http http;
         const QString directory = server.Base() + "/multimedia/images/raw/orbJPGFullS01/";
         const QString page = QString::fromUtf8(Get(http, directory));
         QStringList names;
-        for (const auto &match : QRegularExpression(QStringLiteral("<a href=\"([NW]\\d{8}\\.jpg)\">")).globalMatch(page))
+        for (const auto &match :
+             QRegularExpression(QStringLiteral("<a href=\"([NW]\\d{8}\\.jpg)\">")).globalMatch(page))
             names << match.captured(1);
         QVERIFY(names.size() > 10);
         QVERIFY(names.size() < 40); // numbers 21 to 40, with gaps, NAC and some WAC
@@ -93,8 +91,7 @@ private slots:
         QCOMPARE(error, QStringLiteral("HTTP/1.1 404 Not Found")); // number 1 lies in C44
     }
 
-    void theSameOptionsGiveTheSameBytes()
-    {
+    void theSameOptionsGiveTheSameBytes() {
         QByteArray first, second;
         {
             Sampleserver server(Small);
@@ -110,8 +107,7 @@ private slots:
         QCOMPARE(first, second);
     }
 
-    void aRangeDownloadStoresTheImages()
-    {
+    void aRangeDownloadStoresTheImages() {
         Sampleserver server(Small);
         Runfixture fixture;
         Registry registry;
@@ -137,8 +133,7 @@ private slots:
         QCOMPARE(fixture.view.protocol.filter(QStringLiteral("existiert schon")).size(), stored.size());
     }
 
-    void stopsCleanlyOnSigterm()
-    {
+    void stopsCleanlyOnSigterm() {
         Sampleserver server(Small);
         QVERIFY(!server.Base().isEmpty());
         ::kill(pid_t(server.Process().processId()), SIGTERM);

@@ -27,8 +27,7 @@ class Settingsdialogtest : public QObject {
     // the settings dialog after it.
     struct Start {
         // Each start works out the folder values anew, before any window exists.
-        static bool Folders()
-        {
+        static bool Folders() {
             const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
             Programfolders().Settingsfolder = Base;
             Programfolders().Settingsfile = Base + Changefileext(program, QStringLiteral(".ini"));
@@ -38,8 +37,7 @@ class Settingsdialogtest : public QObject {
         Torbelindownloader mainwindow;
         Teinstellungsformular settings{&mainwindow};
         QStringList errors;
-        Start()
-        {
+        Start() {
             mainwindow.Setwindows(&settings, nullptr);
             settings.Showerror = [this](const QString &message) { errors << message; };
             settings.FormCreate();
@@ -47,17 +45,15 @@ class Settingsdialogtest : public QObject {
     };
 
     QString Settingsfolder() const { return m_folder->path() + "Orbelin Image Downloader/"; }
-    QString Companion(const QString &extension) const
-    {
-        return Changefileext(Settingsfolder() + QFileInfo(QCoreApplication::applicationFilePath()).fileName(), extension);
+    QString Companion(const QString &extension) const {
+        return Changefileext(Settingsfolder() + QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                             extension);
     }
-    QByteArray Read(const QString &path) const
-    {
+    QByteArray Read(const QString &path) const {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    void Writecompanion(const QString &extension, const QByteArray &bytes)
-    {
+    void Writecompanion(const QString &extension, const QByteArray &bytes) {
         QDir().mkpath(Settingsfolder());
         QFile file(Companion(extension));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -65,19 +61,16 @@ class Settingsdialogtest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setApplicationName(QStringLiteral("Orbelin Image Downloader"));
     }
-    void init()
-    {
+    void init() {
         m_folder = std::make_unique<Tempfolder>();
         Base = m_folder->path();
     }
 
-    void firstStartShowsThePredefinedServerDirectories()
-    {
+    void firstStartShowsThePredefinedServerDirectories() {
         Start start;
         QCOMPARE(start.settings.Urllist().items(), Predefinedurls());
         QVERIFY(start.settings.Urllist().items().first().endsWith("orbJPGFullC44/"));
@@ -86,23 +79,22 @@ private slots:
         QCOMPARE(start.settings.ValueInt(Number::Timeout), 1000);
     }
 
-    void listFilesAtCreation_data()
-    {
+    void listFilesAtCreation_data() {
         QTest::addColumn<QByteArray>("list"); // the .list file; null: none
         QTest::addColumn<QByteArray>("verz"); // the .verz file; null: none
         QTest::addColumn<QStringList>("urls");
         QTest::addColumn<QStringList>("folders");
-        QTest::newRow("both files") << QByteArray("B\r\na/\r\n") << QByteArray("/x\r\n") << QStringList{"a/", "B/"}
-                                    << QStringList{"/x/"};
+        QTest::newRow("both files") << QByteArray("B\r\na/\r\n") << QByteArray("/x\r\n")
+                                    << QStringList{"a/", "B/"} << QStringList{"/x/"};
         QTest::newRow("an empty URL list file gives an empty list")
             << QByteArray("") << QByteArray("") << QStringList{} << QStringList{};
         QTest::newRow("a readable URL list and no folder list: the file's entries, then the predefined ones")
-            << QByteArray("a/\r\n") << QByteArray() << (QStringList{"a/"} + Predefinedurls()) << QStringList{};
+            << QByteArray("a/\r\n") << QByteArray() << (QStringList{"a/"} + Predefinedurls())
+            << QStringList{};
         QTest::newRow("no URL list: the predefined entries; the folder list is still read")
             << QByteArray() << QByteArray("/x\r\n") << Predefinedurls() << QStringList{"/x/"};
     }
-    void listFilesAtCreation()
-    {
+    void listFilesAtCreation() {
         QFETCH(QByteArray, list);
         QFETCH(QByteArray, verz);
         QFETCH(QStringList, urls);
@@ -117,8 +109,7 @@ private slots:
         QCOMPARE(start.settings.Urltext(), QString()); // loading a list never changes the text
     }
 
-    void valuesListsAndPlacementComeBackAtTheNextStart()
-    {
+    void valuesListsAndPlacementComeBackAtTheNextStart() {
         m_folder->Makefolder("Bilder");
         {
             Start start;
@@ -162,8 +153,7 @@ private slots:
         QVERIFY(QFile::exists(Changefileext(Companion(".ini"), ".bak"))); // refreshed at this start
     }
 
-    void aFailedWriteKeepsTheDialogOpen()
-    {
+    void aFailedWriteKeepsTheDialogOpen() {
         Start start;
         start.settings.show();
         QVERIFY(QTest::qWaitForWindowExposed(&start.settings));
@@ -174,8 +164,7 @@ private slots:
         QVERIFY2(start.errors[0].contains(Companion(".list")), qPrintable(start.errors[0]));
     }
 
-    void returnInAFieldClosesWithOk()
-    {
+    void returnInAFieldClosesWithOk() {
         Start start;
         start.settings.show();
         QVERIFY(QTest::qWaitForWindowActive(&start.settings));
@@ -196,8 +185,7 @@ private slots:
         QCOMPARE(start.settings.Urllist().at(0), QStringLiteral("http://typed"));
     }
 
-    void leavingTheBoxesRunsTheirHandlers()
-    {
+    void leavingTheBoxesRunsTheirHandlers() {
         Start start;
         start.settings.show();
         QVERIFY(QTest::qWaitForWindowActive(&start.settings));
@@ -209,17 +197,21 @@ private slots:
         QCOMPARE(start.settings.Urllist().count(), 10); // the first predefined entry made room
     }
 
-    void folderChooser_data()
-    {
-        QTest::addColumn<QString>("before");    // the box text, relative to the temporary folder
-        QTest::addColumn<QString>("chosen");    // the chooser's answer; empty: cancelled
+    void folderChooser_data() {
+        QTest::addColumn<QString>("before"); // the box text, relative to the temporary folder
+        QTest::addColumn<QString>("chosen"); // the chooser's answer; empty: cancelled
         QTest::addColumn<QString>("after");
-        QTest::newRow("a chosen folder becomes the text with its separator") << "a" << "b" << "b/";
-        QTest::newRow("cancelling keeps an existing folder") << "a" << "" << "a/";
-        QTest::newRow("cancelling after a missing folder leaves only the separator") << "gone" << "" << "/";
+        QTest::newRow("a chosen folder becomes the text with its separator") << "a"
+                                                                             << "b"
+                                                                             << "b/";
+        QTest::newRow("cancelling keeps an existing folder") << "a"
+                                                             << ""
+                                                             << "a/";
+        QTest::newRow("cancelling after a missing folder leaves only the separator") << "gone"
+                                                                                     << ""
+                                                                                     << "/";
     }
-    void folderChooser()
-    {
+    void folderChooser() {
         QFETCH(QString, before);
         QFETCH(QString, chosen);
         QFETCH(QString, after);
@@ -235,12 +227,12 @@ private slots:
         };
         start.settings.Speedbutton1->click();
         QCOMPARE(offered, before == "gone" ? QString() : m_folder->path() + before);
-        QCOMPARE(start.settings.Verzeichnistext(), after == "/" ? QStringLiteral("/") : m_folder->path() + after);
+        QCOMPARE(start.settings.Verzeichnistext(),
+                 after == "/" ? QStringLiteral("/") : m_folder->path() + after);
         QVERIFY(!start.settings.Verzeichnislist().contains(m_folder->path() + "gone/"));
     }
 
-    void searchButtonsSetTheStartNumbers()
-    {
+    void searchButtonsSetTheStartNumbers() {
         m_folder->Write("Bilder/N00000005.jpg");
         m_folder->Write("Bilder/N00000006.jpg");
         m_folder->Write("Bilder/N00000008.jpg");
@@ -262,8 +254,7 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
-    void aRunsStartNumberReachesTheFileOnlyWithTheDialogsClose()
-    {
+    void aRunsStartNumberReachesTheFileOnlyWithTheDialogsClose() {
         {
             Start start;
             start.settings.Telestart->setValueInt(5);

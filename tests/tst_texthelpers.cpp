@@ -6,30 +6,35 @@
 class Texthelperstest : public QObject {
     Q_OBJECT
 private slots:
-    void lastpos_data()
-    {
+    void lastpos_data() {
         QTest::addColumn<QString>("sub");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("position");
-        QTest::newRow("the last of two slashes in a/b/ is at 4") << "/" << "a/b/" << 4;
-        QTest::newRow("the slash in a/b is at 2") << "/" << "a/b" << 2;
-        QTest::newRow("no slash in ab gives 0") << "/" << "ab" << 0;
-        QTest::newRow("a text of one character equal to sub gives 1") << "x" << "x" << 1;
-        QTest::newRow("sub longer than the text gives 0") << "abc" << "ab" << 0;
-        QTest::newRow("a longer sub is found at its last place") << "ab" << "abxab" << 4;
-        QTest::newRow("overlapping matches give the last start") << "aa" << "aaa" << 2;
-        QTest::newRow("an empty text holds nothing") << "/" << "" << 0;
+        QTest::newRow("the last of two slashes in a/b/ is at 4") << "/"
+                                                                 << "a/b/" << 4;
+        QTest::newRow("the slash in a/b is at 2") << "/"
+                                                  << "a/b" << 2;
+        QTest::newRow("no slash in ab gives 0") << "/"
+                                                << "ab" << 0;
+        QTest::newRow("a text of one character equal to sub gives 1") << "x"
+                                                                      << "x" << 1;
+        QTest::newRow("sub longer than the text gives 0") << "abc"
+                                                          << "ab" << 0;
+        QTest::newRow("a longer sub is found at its last place") << "ab"
+                                                                 << "abxab" << 4;
+        QTest::newRow("overlapping matches give the last start") << "aa"
+                                                                 << "aaa" << 2;
+        QTest::newRow("an empty text holds nothing") << "/"
+                                                     << "" << 0;
     }
-    void lastpos()
-    {
+    void lastpos() {
         QFETCH(QString, sub);
         QFETCH(QString, text);
         QFETCH(int, position);
         QCOMPARE(Lastpos(sub, text), position);
     }
 
-    void lastcharOfEmptyTextFails()
-    {
+    void lastcharOfEmptyTextFails() {
         try {
             Lastchar(QString());
             QFAIL("no error raised");
@@ -42,24 +47,25 @@ private slots:
         QVERIFY(!Islastchar(QStringLiteral("D:/Bilder"), u'/'));
     }
 
-    void appendchar_data()
-    {
+    void appendchar_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("an empty text gives the separator alone") << "" << "/";
-        QTest::newRow("a folder with its separator stays unchanged") << "/home/bilder/" << "/home/bilder/";
-        QTest::newRow("a folder without separator gets one") << "/home/bilder" << "/home/bilder/";
-        QTest::newRow("a text of only the separator stays") << "/" << "/";
+        QTest::newRow("an empty text gives the separator alone") << ""
+                                                                 << "/";
+        QTest::newRow("a folder with its separator stays unchanged") << "/home/bilder/"
+                                                                     << "/home/bilder/";
+        QTest::newRow("a folder without separator gets one") << "/home/bilder"
+                                                             << "/home/bilder/";
+        QTest::newRow("a text of only the separator stays") << "/"
+                                                            << "/";
     }
-    void appendchar()
-    {
+    void appendchar() {
         QFETCH(QString, text);
         QFETCH(QString, result);
         QCOMPARE(Appendchar(text, u'/'), result);
     }
 
-    void strtoint_data()
-    {
+    void strtoint_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("converts");
         QTest::addColumn<int>("value");
@@ -75,10 +81,10 @@ private slots:
         QTest::newRow("a sign alone does not convert") << "-" << false << 0;
         QTest::newRow("a leading blank does not convert") << " 5" << false << 0;
         QTest::newRow("hexadecimal does not convert") << "0x1A" << false << 0;
-        QTest::newRow("a very long run of digits does not convert") << "99999999999999999999999" << false << 0;
+        QTest::newRow("a very long run of digits does not convert")
+            << "99999999999999999999999" << false << 0;
     }
-    void strtoint()
-    {
+    void strtoint() {
         QFETCH(QString, text);
         QFETCH(bool, converts);
         QFETCH(int, value);

@@ -30,16 +30,16 @@ class Windowstest : public QObject {
     std::unique_ptr<Tempfolder> m_folder;
 
     // The settings file takes its name from the program file: here the test program's.
-    static QString Inifilename()
-    {
-        return Changefileext(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), QStringLiteral(".ini"));
+    static QString Inifilename() {
+        return Changefileext(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                             QStringLiteral(".ini"));
     }
     static QString Ergfilename() { return Changefileext(Inifilename(), QStringLiteral(".erg")); }
 
     // Joins the two windows and points the settings at the server's /raw/ folder and at
     // the folder Bilder, for the NAC range 1 to last.
-    void Pointat(Torbelindownloader &window, Teinstellungsformular &settings, const Scriptedserver &server, int last)
-    {
+    void Pointat(Torbelindownloader &window, Teinstellungsformular &settings, const Scriptedserver &server,
+                 int last) {
         window.Setwindows(&settings, nullptr);
         settings.setUrltext(server.Url("/raw/"));
         settings.setVerzeichnistext(m_folder->path() + "Bilder");
@@ -47,26 +47,22 @@ class Windowstest : public QObject {
         settings.Telestart->setValueInt(1);
     }
 
-    void Pointsettingsat(const QString &folder)
-    {
+    void Pointsettingsat(const QString &folder) {
         Programfolders().Settingsfolder = folder;
         Programfolders().Settingsfile = folder + Inifilename();
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setApplicationName(QStringLiteral("Orbelin Image Downloader"));
     }
-    void init()
-    {
+    void init() {
         m_folder = std::make_unique<Tempfolder>();
         Pointsettingsat(m_folder->path());
     }
 
-    void mainWindowCaptionAndControls()
-    {
+    void mainWindowCaptionAndControls() {
         Torbelindownloader window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -86,33 +82,44 @@ private slots:
         QVERIFY(client->width() >= 528 && client->height() >= 586);
     }
 
-    void menu_data()
-    {
+    void menu_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::addColumn<bool>("built");
         const QKeySequence none;
-        QTest::newRow("open picture") << "Ffnebilddatei1" << "Öffne Bilddatei" << QKeySequence("Ctrl+O") << true;
-        QTest::newRow("import list") << "Importdatei1" << "&Import Datei" << QKeySequence("Ctrl+I") << false;
-        QTest::newRow("export list") << "Exportdatei1" << "&Export Datei" << QKeySequence("Ctrl+S") << false;
-        QTest::newRow("ignore list") << "Ignorieredatei1" << "Ignoriere &Datei" << none << true;
-        QTest::newRow("import folder information")
-            << "Importverzeichnisinformationen1" << "Import Verzeichnisinformationen" << none << false;
-        QTest::newRow("export folder information")
-            << "Exportverzeichnisinformationen1" << "Export Verzeichnisinformationen" << none << false;
-        QTest::newRow("quit") << "Beenden1" << "&Beenden" << QKeySequence("Alt+F4") << true;
-        QTest::newRow("NAC range") << "Nacbilder" << "&NAC Bilder" << QKeySequence("Ctrl+N") << true;
-        QTest::newRow("WAC range") << "Wacbilder" << "&WAC Bilder" << QKeySequence("Ctrl+W") << true;
-        QTest::newRow("whole directory") << "Ganzeurl1" << "Ganze &URL" << QKeySequence("Ctrl+U") << false;
-        QTest::newRow("gap filling") << "Lckenfllen1" << "Lücken füllen" << QKeySequence("Ctrl+F") << false;
-        QTest::newRow("settings") << "Einstellungen2" << "&Einstellungen" << QKeySequence("Ctrl+E") << true;
-        QTest::newRow("help page") << "Hilfe2" << "&Hilfe" << none << true;
-        QTest::newRow("info") << "Info1" << "&Info" << none << false;
-        QTest::newRow("new version") << "Neueversionholen1" << "&Neue Version holen" << none << false;
+        QTest::newRow("open picture") << "Ffnebilddatei1"
+                                      << "Öffne Bilddatei" << QKeySequence("Ctrl+O") << true;
+        QTest::newRow("import list") << "Importdatei1"
+                                     << "&Import Datei" << QKeySequence("Ctrl+I") << false;
+        QTest::newRow("export list") << "Exportdatei1"
+                                     << "&Export Datei" << QKeySequence("Ctrl+S") << false;
+        QTest::newRow("ignore list") << "Ignorieredatei1"
+                                     << "Ignoriere &Datei" << none << true;
+        QTest::newRow("import folder information") << "Importverzeichnisinformationen1"
+                                                   << "Import Verzeichnisinformationen" << none << false;
+        QTest::newRow("export folder information") << "Exportverzeichnisinformationen1"
+                                                   << "Export Verzeichnisinformationen" << none << false;
+        QTest::newRow("quit") << "Beenden1"
+                              << "&Beenden" << QKeySequence("Alt+F4") << true;
+        QTest::newRow("NAC range") << "Nacbilder"
+                                   << "&NAC Bilder" << QKeySequence("Ctrl+N") << true;
+        QTest::newRow("WAC range") << "Wacbilder"
+                                   << "&WAC Bilder" << QKeySequence("Ctrl+W") << true;
+        QTest::newRow("whole directory") << "Ganzeurl1"
+                                         << "Ganze &URL" << QKeySequence("Ctrl+U") << false;
+        QTest::newRow("gap filling") << "Lckenfllen1"
+                                     << "Lücken füllen" << QKeySequence("Ctrl+F") << false;
+        QTest::newRow("settings") << "Einstellungen2"
+                                  << "&Einstellungen" << QKeySequence("Ctrl+E") << true;
+        QTest::newRow("help page") << "Hilfe2"
+                                   << "&Hilfe" << none << true;
+        QTest::newRow("info") << "Info1"
+                              << "&Info" << none << false;
+        QTest::newRow("new version") << "Neueversionholen1"
+                                     << "&Neue Version holen" << none << false;
     }
-    void menu()
-    {
+    void menu() {
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QKeySequence, shortcut);
@@ -125,8 +132,7 @@ private slots:
         QCOMPARE(item->isEnabled(), built);
     }
 
-    void menuTitlesInOrder()
-    {
+    void menuTitlesInOrder() {
         Torbelindownloader window;
         QStringList titles;
         for (QAction *menu : window.menuBar()->actions())
@@ -134,8 +140,7 @@ private slots:
         QCOMPARE(titles, (QStringList{"&Datei", "&Download", "&Einstellungen", "&Hilfe"}));
     }
 
-    void creationMovesOlderSettingsFiles()
-    {
+    void creationMovesOlderSettingsFiles() {
         m_folder->Write(Inifilename(), "[einstellungsformular]\nteleend=100\n");
         m_folder->Write(Ergfilename(), "old protocol");
         Torbelindownloader window;
@@ -149,8 +154,7 @@ private slots:
         QVERIFY(window.Protokoll().isEmpty());
     }
 
-    void ignoreListClearsTheRegistry()
-    {
+    void ignoreListClearsTheRegistry() {
         Torbelindownloader window;
         window.Knownimages().Mark(Camera::Nac, 5, true);
         window.Knownimages().Mark(Camera::Wac, 6, true);
@@ -159,14 +163,12 @@ private slots:
         QVERIFY(!window.Knownimages().Known(Camera::Wac, 6));
     }
 
-    void cancel_data()
-    {
+    void cancel_data() {
         QTest::addColumn<bool>("byEscape");
         QTest::newRow("the cancel button") << false;
         QTest::newRow("the Esc key, with no run active") << true;
     }
-    void cancel()
-    {
+    void cancel() {
         QFETCH(bool, byEscape);
         Torbelindownloader window;
         Teinstellungsformular settings(&window);
@@ -183,8 +185,7 @@ private slots:
         QCOMPARE(settings.Urllist().items().value(0), QStringLiteral("http://h/raw/"));
     }
 
-    void settingsDialogShowsModeless()
-    {
+    void settingsDialogShowsModeless() {
         Torbelindownloader window;
         Teinstellungsformular settings(&window);
         window.Setwindows(&settings, nullptr);
@@ -196,14 +197,14 @@ private slots:
         QVERIFY(window.isEnabled());
     }
 
-    void settingsDialogDefaults()
-    {
+    void settingsDialogDefaults() {
         Teinstellungsformular settings;
         QCOMPARE(settings.objectName(), QStringLiteral("einstellungsformular"));
         QCOMPARE(settings.windowTitle(), QStringLiteral("Einstellungen"));
         const QList<QPair<Numericedit *, QString>> fields = {
-            {settings.Telestart, "0"}, {settings.Teleend, "0"},  {settings.Wwstart, "0"},     {settings.Wwend, "0"},
-            {settings.Kleiner, "6"},   {settings.Groesser, "200"}, {settings.timeout, "1000"}};
+            {settings.Telestart, "0"}, {settings.Teleend, "0"}, {settings.Wwstart, "0"},
+            {settings.Wwend, "0"},     {settings.Kleiner, "6"}, {settings.Groesser, "200"},
+            {settings.timeout, "1000"}};
         for (const auto &[field, text] : fields) {
             QCOMPARE(field->text(), text);
             QVERIFY(field->alignment() & Qt::AlignRight);
@@ -221,8 +222,9 @@ private slots:
         QCOMPARE(settings.Suchetele->toolTip(), QStringLiteral("Suche Lücke ab linker Startnummer"));
         QCOMPARE(settings.Sucheww->property("Tag").toInt(), 1);
 
-        const QStringList labels = {"URL:", "Verzeichnis:", "NAC Startnummer:", "NAC Endnummer:", "WAC Startnummer:",
-                                    "WAC Endnummer:", "Timeout [ms]", "kleiner als", "KByte", "größer als"};
+        const QStringList labels = {
+            "URL:",           "Verzeichnis:", "NAC Startnummer:", "NAC Endnummer:", "WAC Startnummer:",
+            "WAC Endnummer:", "Timeout [ms]", "kleiner als",      "KByte",          "größer als"};
         QStringList shown;
         for (const QLabel *label : settings.findChildren<QLabel *>())
             shown << label->text();
@@ -230,8 +232,7 @@ private slots:
             QVERIFY2(shown.contains(label), qPrintable(label));
     }
 
-    void settingsDialogStoredControlsInDesignOrder()
-    {
+    void settingsDialogStoredControlsInDesignOrder() {
         Teinstellungsformular settings;
         QStringList stored;
         for (QWidget *child : settings.findChildren<QWidget *>()) {
@@ -240,12 +241,11 @@ private slots:
             else if (qobject_cast<QComboBox *>(child) || qobject_cast<QCheckBox *>(child))
                 stored << child->objectName();
         }
-        QCOMPARE(stored, (QStringList{"telestart", "teleend", "url", "verzeichnis", "wwstart", "wwend", "kleiner",
-                                      "groesser", "urlmap", "timeout"}));
+        QCOMPARE(stored, (QStringList{"telestart", "teleend", "url", "verzeichnis", "wwstart", "wwend",
+                                      "kleiner", "groesser", "urlmap", "timeout"}));
     }
 
-    void settingsDialogTabOrder()
-    {
+    void settingsDialogTabOrder() {
         Teinstellungsformular settings;
         settings.show();
         QVERIFY(QTest::qWaitForWindowActive(&settings));
@@ -257,12 +257,12 @@ private slots:
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget *focused = QApplication::focusWidget();
-            QVERIFY2(focused == order[i] || order[i]->isAncestorOf(focused), qPrintable(order[i]->objectName()));
+            QVERIFY2(focused == order[i] || order[i]->isAncestorOf(focused),
+                     qPrintable(order[i]->objectName()));
         }
     }
 
-    void numericField_data()
-    {
+    void numericField_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("set");
         QTest::addColumn<QString>("textAfter");
@@ -271,11 +271,11 @@ private slots:
         QTest::newRow("setting the same number leaves the text") << "0005" << 5 << "0005" << 5;
         QTest::newRow("a cleared field reads 0 and takes a new number") << "" << 12 << "12" << 12;
         QTest::newRow("a cleared field set to 0 stays empty") << "" << 0 << "" << 0;
-        QTest::newRow("a nine-digit number is written in full") << "1" << 123456789 << "123456789" << 123456789;
+        QTest::newRow("a nine-digit number is written in full")
+            << "1" << 123456789 << "123456789" << 123456789;
         QTest::newRow("letters read 0; setting 0 keeps them") << "abc" << 0 << "abc" << 0;
     }
-    void numericField()
-    {
+    void numericField() {
         QFETCH(QString, text);
         QFETCH(int, set);
         QFETCH(QString, textAfter);
@@ -286,8 +286,7 @@ private slots:
         QCOMPARE(field.ValueInt(), valueAfter);
     }
 
-    void numericFieldFollowsTyping()
-    {
+    void numericFieldFollowsTyping() {
         Numericedit field(QStringLiteral("6"));
         field.selectAll();
         QTest::keyClick(&field, Qt::Key_Delete);
@@ -297,21 +296,22 @@ private slots:
         QCOMPARE(field.Value(), 250.0);
     }
 
-    void openPicture_data()
-    {
+    void openPicture_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QSize>("shown");   // an empty size: the area keeps its picture
+        QTest::addColumn<QSize>("shown"); // an empty size: the area keeps its picture
         QTest::addColumn<bool>("errorbox");
-        QTest::newRow("a wide PNG is shown at half size") << "wide.png" << Png(1200, 100) << QSize(600, 50) << false;
-        QTest::newRow("a JPEG of 512 by 512 is shown as it is") << "N00000001.jpg" << Jpeg(512, 512) << QSize(512, 512)
-                                                                << false;
-        QTest::newRow("an unknown extension shows an error box") << "notes.xyz" << Png(10, 10) << QSize() << true;
-        QTest::newRow("an unreadable picture shows an error box") << "broken.jpg" << QByteArray("no") << QSize() << true;
+        QTest::newRow("a wide PNG is shown at half size")
+            << "wide.png" << Png(1200, 100) << QSize(600, 50) << false;
+        QTest::newRow("a JPEG of 512 by 512 is shown as it is")
+            << "N00000001.jpg" << Jpeg(512, 512) << QSize(512, 512) << false;
+        QTest::newRow("an unknown extension shows an error box")
+            << "notes.xyz" << Png(10, 10) << QSize() << true;
+        QTest::newRow("an unreadable picture shows an error box")
+            << "broken.jpg" << QByteArray("no") << QSize() << true;
         QTest::newRow("a cancelled dialog shows nothing") << "" << QByteArray() << QSize() << false;
     }
-    void openPicture()
-    {
+    void openPicture() {
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
         QFETCH(QSize, shown);
@@ -328,8 +328,7 @@ private slots:
         QCOMPARE(errors.size(), errorbox ? 1 : 0);
     }
 
-    void statusViewDrawsIntoTheWindow()
-    {
+    void statusViewDrawsIntoTheWindow() {
         Torbelindownloader window;
         window.Mark(7, QColor(255, 0, 255));
         QCOMPARE(window.Status->Picture().pixelColor(0, 7), QColor(255, 0, 255));
@@ -343,8 +342,7 @@ private slots:
         QCOMPARE(window.Downloadurl->text(), QStringLiteral("<b>N00000001.jpg</b>"));
     }
 
-    void ctrlNRunsTheRangeAndClosingWritesProtocolAndPlacement()
-    {
+    void ctrlNRunsTheRangeAndClosingWritesProtocolAndPlacement() {
         Scriptedserver server;
         server.Serve("/raw/N00000001.jpg", Answer::Image(Jpeg(1024, 1024)));
         Answer slow = Answer::Image(Jpegofsize(9000));
@@ -382,8 +380,7 @@ private slots:
         QVERIFY2(ini.contains("\nLeft=30\nTop=40\n"), ini.constData());
     }
 
-    void closingDuringARunEndsTheRunFirst()
-    {
+    void closingDuringARunEndsTheRunFirst() {
         Scriptedserver server;
         Answer slow = Answer::Image(Jpegofsize(9000));
         slow.delayms = 3000;
@@ -407,8 +404,7 @@ private slots:
         QVERIFY2(erg.contains("\r\nEnde: "), erg.constData());
     }
 
-    void historyListsLeaveTheBoxTextAlone()
-    {
+    void historyListsLeaveTheBoxTextAlone() {
         Teinstellungsformular settings;
         settings.setUrltext(QStringLiteral("typed/"));
         settings.Urllist().insert(0, QStringLiteral("first/"));
@@ -423,7 +419,6 @@ private slots:
         QCOMPARE(settings.Urllist().items(), (QStringList{"second/", "first/"}));
         QCOMPARE(settings.Urltext(), QStringLiteral("second/"));
     }
-
 };
 
 QTEST_MAIN(Windowstest)

@@ -14,15 +14,13 @@ public:
     void Mark(int row, const QColor &colour) override { marks << Markrecord{row, colour}; }
     void Clearmarks() override { ++clears; }
     void Setdownloadurl(const QString &text) override { downloadurl = text; }
-    void Setstatus2(const QString &text) override
-    {
+    void Setstatus2(const QString &text) override {
         status2 = text;
         status2history << text;
     }
     void Protocol(const QString &line) override { protocol << line; }
     void Showpicture(const QImage &shown) override { picture = shown; }
-    QCoro::Task<> Tell(const QString &message) override
-    {
+    QCoro::Task<> Tell(const QString &message) override {
         told << message;
         co_return;
     }

@@ -4,16 +4,14 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-Answer Answer::Image(const QByteArray &body, const QByteArray &type)
-{
+Answer Answer::Image(const QByteArray &body, const QByteArray &type) {
     Answer answer;
     answer.headers << "Content-Type: " + type;
     answer.body = body;
     return answer;
 }
 
-Answer Answer::Status(const QByteArray &statusline)
-{
+Answer Answer::Status(const QByteArray &statusline) {
     Answer answer;
     answer.statusline = statusline;
     answer.headers << "Content-Type: text/html";
@@ -21,25 +19,21 @@ Answer Answer::Status(const QByteArray &statusline)
     return answer;
 }
 
-Scriptedserver::Scriptedserver()
-{
+Scriptedserver::Scriptedserver() {
     connect(&m_server, &QTcpServer::newConnection, this, &Scriptedserver::Accept);
     if (!m_server.listen(QHostAddress::LocalHost, 0))
         qFatal("the scripted server cannot listen on 127.0.0.1");
 }
 
-Scriptedserver::~Scriptedserver()
-{
+Scriptedserver::~Scriptedserver() {
     m_server.close();
 }
 
-QString Scriptedserver::Url(const QString &path) const
-{
+QString Scriptedserver::Url(const QString &path) const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
 }
 
-void Scriptedserver::Accept()
-{
+void Scriptedserver::Accept() {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
         socket->setProperty("connection", ++m_connections);
@@ -48,8 +42,7 @@ void Scriptedserver::Accept()
     }
 }
 
-void Scriptedserver::Read(QTcpSocket *socket)
-{
+void Scriptedserver::Read(QTcpSocket *socket) {
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
     // Requests without bodies: each ends with an empty line.
     for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
@@ -66,8 +59,7 @@ void Scriptedserver::Read(QTcpSocket *socket)
     socket->setProperty("buffer", buffer);
 }
 
-void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request)
-{
+void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request) {
     Answer answer = m_answers.value(request.path, Answer::Status("HTTP/1.1 404 Not Found"));
     QByteArray head = answer.statusline + "\r\n";
     for (const QByteArray &line : answer.headers)
@@ -76,7 +68,8 @@ void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request)
     if (isHead && answer.headannounced >= 0)
         head += "Content-Length: " + QByteArray::number(answer.headannounced) + "\r\n";
     else if (answer.contentlength)
-        head += "Content-Length: " + QByteArray::number(answer.announced >= 0 ? answer.announced : answer.body.size()) + "\r\n";
+        head += "Content-Length: " +
+                QByteArray::number(answer.announced >= 0 ? answer.announced : answer.body.size()) + "\r\n";
     head += "\r\n";
     QByteArray body = isHead ? QByteArray() : answer.body;
     const bool close = answer.closeafter >= 0 || !answer.keepalive;

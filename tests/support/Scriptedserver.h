@@ -12,14 +12,14 @@ class QTcpSocket;
 // what the headers announce.
 struct Answer {
     QByteArray statusline = "HTTP/1.1 200 OK";
-    QList<QByteArray> headers;  // complete header lines without line end
-    QByteArray body;            // sent after the headers for GET (never for HEAD)
-    bool contentlength = true;  // send "Content-Length: <announced>"
-    qint64 announced = -1;      // the length announced; -1 for the body's own size
-    qint64 headannounced = -1;  // when >= 0: HEAD announces this, GET as above
-    int delayms = 0;            // silence before the answer starts
-    qint64 closeafter = -1;     // close the connection after this many body bytes
-    bool keepalive = true;      // false: close the connection after the answer
+    QList<QByteArray> headers; // complete header lines without line end
+    QByteArray body;           // sent after the headers for GET (never for HEAD)
+    bool contentlength = true; // send "Content-Length: <announced>"
+    qint64 announced = -1;     // the length announced; -1 for the body's own size
+    qint64 headannounced = -1; // when >= 0: HEAD announces this, GET as above
+    int delayms = 0;           // silence before the answer starts
+    qint64 closeafter = -1;    // close the connection after this many body bytes
+    bool keepalive = true;     // false: close the connection after the answer
 
     // An image answer: 200, the content type and a Content-Length equal to the body's size.
     static Answer Image(const QByteArray &body, const QByteArray &type = "image/jpeg");

@@ -15,8 +15,7 @@ public:
     QString operator()(const QString &relative) const { return path() + relative; }
 
     // Creates the file (and its folders) with the given bytes.
-    void Write(const QString &relative, const QByteArray &bytes = QByteArray("x")) const
-    {
+    void Write(const QString &relative, const QByteArray &bytes = QByteArray("x")) const {
         const QString full = path() + relative;
         QDir().mkpath(QFileInfo(full).path());
         QFile file(full);
@@ -24,8 +23,7 @@ public:
         file.write(bytes);
     }
     void Makefolder(const QString &relative) const { QVERIFY(QDir().mkpath(path() + relative)); }
-    QByteArray Read(const QString &relative) const
-    {
+    QByteArray Read(const QString &relative) const {
         QFile file(path() + relative);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }

@@ -11,8 +11,7 @@ namespace {
 
 constexpr int Poolsize = 8;
 
-std::uint32_t Mix(std::uint32_t x)
-{
+std::uint32_t Mix(std::uint32_t x) {
     x ^= x >> 16;
     x *= 0x7feb352dU;
     x ^= x >> 15;
@@ -23,8 +22,7 @@ std::uint32_t Mix(std::uint32_t x)
 
 // A grey picture of the kind a camera sends: a lit sphere with craters and a little noise,
 // all from the seed.
-std::vector<unsigned char> Picture(int width, int height, std::uint32_t seed)
-{
+std::vector<unsigned char> Picture(int width, int height, std::uint32_t seed) {
     std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height));
     const double cx = width * (0.4 + 0.2 * (Mix(seed) % 100) / 100.0);
     const double cy = height * (0.4 + 0.2 * (Mix(seed + 1) % 100) / 100.0);
@@ -66,8 +64,7 @@ std::vector<unsigned char> Picture(int width, int height, std::uint32_t seed)
     return pixels;
 }
 
-std::string Encode(const std::vector<unsigned char> &pixels, int width, int height)
-{
+std::string Encode(const std::vector<unsigned char> &pixels, int width, int height) {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error); // a failure here is a broken build: libjpeg exits
@@ -95,8 +92,7 @@ std::string Encode(const std::vector<unsigned char> &pixels, int width, int heig
 
 } // namespace
 
-Catalogue::Catalogue(const Options &options) : m_options(options)
-{
+Catalogue::Catalogue(const Options &options) : m_options(options) {
     m_directories.push_back("orbJPGFullC44");
     for (int d = 1; d <= options.directories; ++d) {
         char name[32];
@@ -110,8 +106,7 @@ Catalogue::Catalogue(const Options &options) : m_options(options)
     }
 }
 
-std::optional<std::pair<int, int>> Catalogue::Numbers(const std::string &directory) const
-{
+std::optional<std::pair<int, int>> Catalogue::Numbers(const std::string &directory) const {
     for (std::size_t i = 0; i < m_directories.size(); ++i) {
         if (m_directories[i] == directory) {
             const int from = m_options.first + int(i) * m_options.images;
@@ -121,8 +116,7 @@ std::optional<std::pair<int, int>> Catalogue::Numbers(const std::string &directo
     return std::nullopt;
 }
 
-std::optional<std::string> Catalogue::Directoryof(int number) const
-{
+std::optional<std::string> Catalogue::Directoryof(int number) const {
     if (number < m_options.first)
         return std::nullopt;
     const std::size_t index = std::size_t((number - m_options.first) / m_options.images);
@@ -131,8 +125,7 @@ std::optional<std::string> Catalogue::Directoryof(int number) const
     return m_directories[index];
 }
 
-bool Catalogue::Exists(char letter, int number) const
-{
+bool Catalogue::Exists(char letter, int number) const {
     if (!Directoryof(number))
         return false;
     const std::uint32_t h = Mix(std::uint32_t(number));
@@ -141,15 +134,13 @@ bool Catalogue::Exists(char letter, int number) const
     return number % 4 == 0 && h % 7 != 5;
 }
 
-std::string Catalogue::Imagename(char letter, int number)
-{
+std::string Catalogue::Imagename(char letter, int number) {
     char name[32];
     std::snprintf(name, sizeof name, "%c%08d.jpg", letter, number % 100000000);
     return name;
 }
 
-std::vector<std::string> Catalogue::Names(const std::string &directory) const
-{
+std::vector<std::string> Catalogue::Names(const std::string &directory) const {
     std::vector<std::string> names;
     const auto numbers = Numbers(directory);
     if (!numbers)
@@ -163,19 +154,17 @@ std::vector<std::string> Catalogue::Names(const std::string &directory) const
     return names;
 }
 
-std::string Catalogue::Indexpage(const std::string &directory) const
-{
+std::string Catalogue::Indexpage(const std::string &directory) const {
     const std::string path = "/multimedia/images/raw/" + directory + "/";
-    std::string page = "<html>\n<head><title>Index of " + path + "</title></head>\n<body>\n<h1>Index of " + path +
-                       "</h1>\n<pre>\n<a href=\"../\">Parent Directory</a>\n";
+    std::string page = "<html>\n<head><title>Index of " + path + "</title></head>\n<body>\n<h1>Index of " +
+                       path + "</h1>\n<pre>\n<a href=\"../\">Parent Directory</a>\n";
     for (const std::string &name : Names(directory))
         page += "<a href=\"" + name + "\">" + name + "</a>\n";
     page += "</pre>\n</body>\n</html>\n";
     return page;
 }
 
-std::string Catalogue::Image(char letter, int number) const
-{
+std::string Catalogue::Image(char letter, int number) const {
     const std::vector<std::string> &pool = letter == 'N' ? m_nacpool : m_wacpool;
     const std::string &base = pool[Mix(std::uint32_t(number) * 7 + std::uint32_t(letter)) % pool.size()];
     // A comment segment right after the start marker names the image: every file differs.

@@ -11,11 +11,11 @@
 struct Options {
     std::string address = "127.0.0.1";
     int port = 8642;
-    int directories = 9;     // S directories besides C44
-    int images = 200;        // image numbers per directory
-    int first = 1;           // the first image number
-    int nacsize = 1024;      // NAC frames are square; WAC frames half as wide and high
-    int latencyms = 0;       // added before every answer
+    int directories = 9; // S directories besides C44
+    int images = 200;    // image numbers per directory
+    int first = 1;       // the first image number
+    int nacsize = 1024;  // NAC frames are square; WAC frames half as wide and high
+    int latencyms = 0;   // added before every answer
 };
 
 class Catalogue {

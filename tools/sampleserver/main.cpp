@@ -17,16 +17,14 @@
 
 namespace {
 
-void Usage()
-{
+void Usage() {
     std::cerr << "usage: orbelin_sampleserver [--address A] [--port P] [--directories N] [--images N]\n"
                  "                            [--first N] [--size PIXELS] [--latency MS]\n"
                  "Serves /multimedia/images/raw/orbJPGFullC44/ and orbJPGFullS01/ onwards on A:P\n"
                  "(default 127.0.0.1:8642), and the update folder /download/.\n";
 }
 
-bool Parse(int argc, char **argv, Options &options)
-{
+bool Parse(int argc, char **argv, Options &options) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc)
@@ -59,8 +57,7 @@ bool Parse(int argc, char **argv, Options &options)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
         Usage();
@@ -130,10 +127,11 @@ int main(int argc, char **argv)
         response.set_content(page, "text/html");
     });
     server.Get("/help.html", [](const httplib::Request &, httplib::Response &response) {
-        response.set_content("<html><body><h1>Hilfe</h1><p>Die Einstellungen (Strg+E) nehmen die URL eines "
-                             "Serververzeichnisses und den Download-Ordner auf; Strg+N l&auml;dt die NAC-Bilder "
-                             "des Nummernbereichs.</p></body></html>\n",
-                             "text/html");
+        response.set_content(
+            "<html><body><h1>Hilfe</h1><p>Die Einstellungen (Strg+E) nehmen die URL eines "
+            "Serververzeichnisses und den Download-Ordner auf; Strg+N l&auml;dt die NAC-Bilder "
+            "des Nummernbereichs.</p></body></html>\n",
+            "text/html");
     });
 
     std::thread stopper([&server, stopsignals] {
@@ -143,10 +141,12 @@ int main(int argc, char **argv)
     });
 
     // Port 0 takes any free port; the line printed below names it.
-    const int port = options.port == 0 ? server.bind_to_any_port(options.address.c_str())
-                                       : (server.bind_to_port(options.address.c_str(), options.port) ? options.port : -1);
+    const int port = options.port == 0
+                         ? server.bind_to_any_port(options.address.c_str())
+                         : (server.bind_to_port(options.address.c_str(), options.port) ? options.port : -1);
     if (port <= 0) {
-        std::cerr << "orbelin_sampleserver: cannot listen on " << options.address << ":" << options.port << "\n";
+        std::cerr << "orbelin_sampleserver: cannot listen on " << options.address << ":" << options.port
+                  << "\n";
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();
         return 1;
