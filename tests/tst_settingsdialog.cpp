@@ -120,7 +120,7 @@ private slots:
             start.settings.Url->setFocus();
             start.settings.Url->setEditText(QStringLiteral("http://127.0.0.1:1/raw"));
             start.settings.Telestart->setFocus(); // leaving the box gives the address its "/"
-            start.settings.Choosefolder = [&](const QString &) { return m_folder->path() + "Bilder"; };
+            start.settings.Choosefolder = [&](const QString &) -> QString { return m_folder->path() + "Bilder"; };
             start.settings.Speedbutton1->click();
             start.settings.Telestart->setText(QStringLiteral("120"));
             start.settings.Teleend->setText(QStringLiteral("100"));
