@@ -12,6 +12,25 @@ void Savebytes(const QString &path, const QByteArray &bytes) {
             QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, file.errorString()));
 }
 
+bool Readlines(const QString &path, QStringList &lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    lines = QString::fromUtf8(data).split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return true;
+}
+
 void Writelines(const QString &path, const QStringList &lines) {
     QByteArray bytes;
     for (const QString &line : lines)

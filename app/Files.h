@@ -8,6 +8,11 @@
 // killed. Throws Error naming the file when it cannot be written.
 void Savebytes(const QString &path, const QByteArray &bytes);
 
+// Reads the lines of a UTF-8 text file with LF or CR LF line ends (a byte-order mark is
+// skipped; the line end of the last line opens no further line). False when the file cannot
+// be read.
+bool Readlines(const QString &path, QStringList &lines);
+
 // Writes lines to path, each ended by CR LF, as UTF-8 without byte-order mark (Savebytes).
 void Writelines(const QString &path, const QStringList &lines);
 

@@ -3,24 +3,12 @@
 #include "app/Files.h"
 #include "app/Texthelpers.h"
 
-#include <QFile>
-
 namespace {
 
-QStringList Readlines(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray data = file.readAll();
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QStringList lines = QString::fromUtf8(data).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the line end of the last line opens no further line
-    for (QString &line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
+// The file's lines; a file that cannot be read has none.
+QStringList Filelines(const QString &path) {
+    QStringList lines;
+    Readlines(path, lines);
     return lines;
 }
 
@@ -53,16 +41,16 @@ bool Same(const QString &a, const QString &b) {
 
 Inifile::Inifile(QString path, Mode mode) : m_path(std::move(path)), m_mode(mode) {
     if (m_mode == Mode::Readall)
-        m_lines = Readlines(m_path);
+        m_lines = Filelines(m_path);
 }
 
 void Inifile::Refresh() const {
     if (m_mode == Mode::Writethrough)
-        m_lines = Readlines(m_path);
+        m_lines = Filelines(m_path);
 }
 
 void Inifile::Reload() {
-    m_lines = Readlines(m_path);
+    m_lines = Filelines(m_path);
 }
 
 Inifile::Position Inifile::Find(const QString &section, const QString &key) const {

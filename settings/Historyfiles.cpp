@@ -2,12 +2,12 @@
 
 #include "Buildsettings.h"
 #include "app/Error.h"
+#include "app/Files.h"
 #include "app/Texthelpers.h"
 #include "settings/Settingsvalues.h"
 
 #include <QCollator>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -41,18 +41,11 @@ QStringList Predefinedurls() {
 }
 
 QStringList Readlistfile(const QString &path, QChar separator) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(
-            QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(path, file.errorString()));
-    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    if (lines.last().isEmpty())
-        lines.removeLast(); // the line end of the last line opens no further line
-    for (QString &line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    QStringList lines;
+    if (!Readlines(path, lines))
+        throw Error(QStringLiteral("Die Datei %1 kann nicht gelesen werden").arg(path));
+    for (QString &line : lines)
         line = Appendchar(line, separator);
-    }
     Sortcaseless(lines);
     return lines;
 }
