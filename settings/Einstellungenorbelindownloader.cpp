@@ -9,6 +9,7 @@
 #include "settings/Numbersearch.h"
 #include "settings/Numericedit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -316,11 +317,13 @@ void Teinstellungsformular::Bitbtn1Click() {
 
 bool Teinstellungsformular::eventFilter(QObject *watched, QEvent *event) {
     // Leaving means focus moving to another control of the dialog: not the box's own list
-    // opening, and not the dialog losing the focus to another window or being hidden.
+    // opening (which may also say "other reason"), and not the dialog losing the focus to
+    // another window or being hidden.
     const auto reason = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent *>(event)->reason()
                                                           : Qt::OtherFocusReason;
-    if (event->type() == QEvent::FocusOut && reason != Qt::PopupFocusReason &&
-        reason != Qt::ActiveWindowFocusReason) {
+    auto *box = qobject_cast<QComboBox *>(watched);
+    if (event->type() == QEvent::FocusOut && box && reason != Qt::PopupFocusReason &&
+        reason != Qt::ActiveWindowFocusReason && !box->view()->window()->isVisible()) {
         if (watched == Url)
             Urlexit();
         else if (watched == Verzeichnis)

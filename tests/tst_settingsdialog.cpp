@@ -5,6 +5,7 @@
 #include "settings/Numericedit.h"
 #include "support/Tempfolder.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,7 +121,9 @@ private slots:
             start.settings.Url->setFocus();
             start.settings.Url->setEditText(QStringLiteral("http://127.0.0.1:1/raw"));
             start.settings.Telestart->setFocus(); // leaving the box gives the address its "/"
-            start.settings.Choosefolder = [&](const QString &) -> QString { return m_folder->path() + "Bilder"; };
+            start.settings.Choosefolder = [&](const QString &) -> QString {
+                return m_folder->path() + "Bilder";
+            };
             start.settings.Speedbutton1->click();
             start.settings.Telestart->setText(QStringLiteral("120"));
             start.settings.Teleend->setText(QStringLiteral("100"));
@@ -191,6 +194,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&start.settings));
         start.settings.Url->lineEdit()->setFocus();
         start.settings.Url->setEditText(QStringLiteral("http://left"));
+        // Opening the box's own list is no leaving.
+        start.settings.Url->showPopup();
+        QTRY_VERIFY(start.settings.Url->view()->isVisible());
+        start.settings.Url->hidePopup();
+        QCOMPARE(start.settings.Urltext(), QStringLiteral("http://left"));
+        QCOMPARE(start.settings.Urllist().items(), Predefinedurls());
+        start.settings.Url->lineEdit()->setFocus();
         start.settings.Telestart->setFocus();
         QCOMPARE(start.settings.Urltext(), QStringLiteral("http://left/"));
         QCOMPARE(start.settings.Urllist().items().last(), QStringLiteral("http://left/"));
