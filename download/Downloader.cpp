@@ -7,6 +7,8 @@
 #include "download/Statusview.h"
 #include "settings/Settingsvalues.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 
 QString Protocoltime(const QDateTime &moment, const QLocale &locale) {
@@ -14,7 +16,7 @@ QString Protocoltime(const QDateTime &moment, const QLocale &locale) {
     if (!date.contains(QLatin1String("yyyy")))
         date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     QString time = locale.timeFormat(QLocale::LongFormat);
-    time.remove(QLatin1Char('t'));
+    time.remove(QRegularExpression(QStringLiteral("\\s*\\bt{1,4}\\b"))); // the time zone
     return locale.toString(moment.date(), date) + u' ' + locale.toString(moment.time(), time.trimmed());
 }
 

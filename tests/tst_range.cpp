@@ -202,6 +202,12 @@ private slots:
             << "14.12.2025 13:45:10";
         QTest::newRow("US English") << "en_US"
                                     << "12/14/2025 1:45:10 PM";
+        QTest::newRow("French") << "fr_FR"
+                                << "14/12/2025 13:45:10";
+        QTest::newRow("Portuguese") << "pt_BR"
+                                    << "14/12/2025 13:45:10";
+        QTest::newRow("Hungarian, whose date format ends with a dot") << "hu_HU"
+                                                                      << "2025. 12. 14. 13:45:10";
     }
     void protocoltime() {
         QFETCH(QString, locale);
