@@ -5,6 +5,7 @@
 #include "app/Files.h"
 #include "app/Folders.h"
 #include "app/Formstore.h"
+#include "app/Messagebox.h"
 #include "download/Downloader.h"
 #include "download/Preview.h"
 #include "download/Statusstrip.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -40,11 +40,7 @@ Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent) {
             return QString();
         return OpenPictureDialog->selectedFiles().constFirst();
     };
-    Showerror = [this](const QString &message) {
-        QMessageBox box(QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    };
+    Showerror = [this](const QString &message) { Showerrorbox(this, message); };
     FormCreate();
 }
 
@@ -321,9 +317,7 @@ void Torbelindownloader::Showpicture(const QImage &picture) {
 }
 
 QCoro::Task<> Torbelindownloader::Tell(const QString &message) {
-    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), message, QMessageBox::Ok, this);
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox *box = Makemessagebox(this, QMessageBox::Information, message);
     box->open();
     co_await qCoro(box, &QMessageBox::finished);
 }

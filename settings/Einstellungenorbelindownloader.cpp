@@ -3,6 +3,7 @@
 #include "app/Files.h"
 #include "app/Folders.h"
 #include "app/Formstore.h"
+#include "app/Messagebox.h"
 #include "download/Orbelindownloadermain.h"
 #include "settings/Combohistory.h"
 #include "settings/Historyfiles.h"
@@ -19,7 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -80,11 +80,7 @@ Teinstellungsformular::Teinstellungsformular(QWidget *parent) : QDialog(parent) 
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Download Verzeichnis"), start,
                                                  QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
     };
-    Showerror = [this](const QString &message) {
-        QMessageBox box(QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    };
+    Showerror = [this](const QString &message) { Showerrorbox(this, message); };
 }
 
 void Teinstellungsformular::Buildcontrols() {
