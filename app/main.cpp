@@ -1,5 +1,6 @@
 #include "about/Info.h"
-#include "app/Folders.h"
+#include "app/Wiring.h"
+#include "base/Folders.h"
 #include "download/Orbelindownloadermain.h"
 #include "settings/Einstellungenorbelindownloader.h"
 
@@ -22,7 +23,7 @@ int main(int argc, char *argv[]) {
     Torbelindownloader mainwindow;
     Teinstellungsformular settings(&mainwindow);
     Tinfodialog info(&mainwindow);
-    mainwindow.Setwindows(&settings, &info);
+    Wirewindows(mainwindow, settings, info);
     settings.FormCreate();
 
     mainwindow.show();

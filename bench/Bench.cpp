@@ -10,6 +10,7 @@
 #include "download/Registry.h"
 #include "download/Statusview.h"
 #include "settings/Plainsettings.h"
+#include "support/Recordingdialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,7 +61,6 @@ public:
             ++missing;
     }
     void Showpicture(const QImage &shown) override { picture = shown; }
-    QCoro::Task<> Tell(const QString &) override { co_return; }
     int stored = 0;
     int missing = 0;
     QImage picture;
@@ -76,7 +76,8 @@ int Range(const QStringList &args) {
     Quietview view;
     Http http;
     Registry registry;
-    Downloader downloader(http, view, settings, registry);
+    Recordingdialogs dialogs; // answers nothing; a range run asks only after an error
+    Downloader downloader(http, view, dialogs, settings, registry);
 
     // The event loop's longest silence: a 1 ms timer that should fire every millisecond.
     QElapsedTimer ticks;

@@ -1,6 +1,7 @@
 #include "download/Downloader.h"
 
-#include "app/Error.h"
+#include "base/Dialogs.h"
+#include "base/Error.h"
 #include "download/Folderscan.h"
 #include "download/Http.h"
 #include "download/Registry.h"
@@ -20,8 +21,9 @@ QString Protocoltime(const QDateTime &moment, const QLocale &locale) {
     return locale.toString(moment.date(), date) + u' ' + locale.toString(moment.time(), time.trimmed());
 }
 
-Downloader::Downloader(Http &http, Statusview &view, Settingsvalues &settings, Registry &registry)
-    : m_http(http), m_view(view), m_settings(settings), m_registry(registry),
+Downloader::Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsvalues &settings,
+                       Registry &registry)
+    : m_http(http), m_view(view), m_dialogs(dialogs), m_settings(settings), m_registry(registry),
       m_fetcher(http, view, settings) {}
 
 namespace {
@@ -58,10 +60,7 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
         try {
             name = Imagename(Letter(camera), number);
             m_view.Setstatus2(QString());
-            if (m_fetcher.Offset < 512)
-                ++m_fetcher.Offset;
-            else
-                m_fetcher.Clearstrip();
+            m_fetcher.Nextrow();
             if (m_fetcher.Lastok)
                 m_settings.setValueInt(startfield, int(number));
             m_fetcher.Lastok = true;
@@ -76,14 +75,12 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
             co_await m_fetcher.Fetchimage(folder, name, url);
             m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
             co_await Letpendingeventsrun();
-        } catch (const Error &error) {
-            failure = error.message();
         } catch (const std::exception &error) {
-            failure = QString::fromLocal8Bit(error.what());
+            failure = Errortext(error);
         }
         if (failure) {
-            co_await m_fetcher.Statusmark(Outcome::Failed, name + u' ' + *failure);
-            co_await m_view.Tell(*failure);
+            co_await m_fetcher.Failed(name, *failure);
+            co_await m_dialogs.Tell(Dialogs::Kind::Information, *failure);
         }
     }
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "base/Imagenames.h"
 #include "download/Fetch.h"
-#include "download/Imagenames.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class Dialogs;
 class Http;
 class Registry;
 class Settingsvalues;
@@ -18,10 +19,11 @@ class Statusview;
 QString Protocoltime(const QDateTime &moment, const QLocale &locale = QLocale());
 
 // The download runs. Each reads the settings when it needs them, asks the registry and the
-// disk before the network, fetches through Fetcher and reports through the status view.
+// disk before the network, fetches through Fetcher's steps, reports through the status view
+// and asks the person through the dialogs.
 class Downloader {
 public:
-    Downloader(Http &http, Statusview &view, Settingsvalues &settings, Registry &registry);
+    Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsvalues &settings, Registry &registry);
 
     // The range download of one camera: from its start number to its end number, skipping
     // known and present images; the start number moves up behind the run. Ends early when
@@ -35,6 +37,7 @@ public:
 private:
     Http &m_http;
     Statusview &m_view;
+    Dialogs &m_dialogs;
     Settingsvalues &m_settings;
     Registry &m_registry;
     Fetcher m_fetcher;

@@ -1,7 +1,7 @@
 #include "download/Fetch.h"
 
-#include "app/Error.h"
-#include "app/Files.h"
+#include "base/Error.h"
+#include "base/Files.h"
 #include "download/Http.h"
 #include "download/Preview.h"
 #include "download/Statusview.h"
@@ -46,9 +46,7 @@ void Storefile(const QString &folder, const QString &name, const QByteArray &byt
 }
 
 Fetcher::Fetcher(Http &http, Statusview &view, Settingsvalues &settings)
-    : m_http(http), m_view(view), m_settings(settings) {
-    m_http.Setonwork([this](qint64 count) { httpWork(count); });
-}
+    : m_http(http), m_view(view), m_settings(settings) {}
 
 QCoro::Task<> Fetcher::Statusmark(const QColor &colour, const QString &text) {
     m_view.Mark(int(Offset), colour);
@@ -71,9 +69,20 @@ QCoro::Task<> Fetcher::Existsalready(const QString &name) {
                         QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"));
 }
 
+QCoro::Task<> Fetcher::Failed(const QString &name, const QString &message) {
+    co_await Statusmark(Outcome::Failed, name + u' ' + message);
+}
+
 void Fetcher::Clearstrip() {
     m_view.Clearmarks();
     Offset = 0;
+}
+
+void Fetcher::Nextrow() {
+    if (Offset < unsigned(Stripheight))
+        ++Offset;
+    else
+        Clearstrip();
 }
 
 void Fetcher::httpWork(qint64 count) {
@@ -88,40 +97,62 @@ qint64 Fetcher::Bodylimit() const {
     return std::max<qint64>(1000000, (qint64(m_settings.ValueInt(Number::Groesser)) + 1) * 1024);
 }
 
+QCoro::Task<Serveranswer> Fetcher::Askserver(const QString &name, const QString &url) {
+    m_http.Setreadtimeout(m_settings.ValueInt(Number::Timeout));
+    const Httpreply answer = co_await m_http.Head(url);
+    Filelen = answer.contentlength;
+    if (!answer.contenttype.toUpper().contains(QStringLiteral("IMAGE")) || answer.code != 200 ||
+        Filelen <= 0) {
+        co_await Notfound(name);
+        co_return Serveranswer::Notfound;
+    }
+    const qint64 kbyte = Filelen / 1024;
+    if (kbyte < m_settings.ValueInt(Number::Kleiner) || kbyte > m_settings.ValueInt(Number::Groesser)) {
+        co_await Skipsize(name, Filelen);
+        co_return Serveranswer::Outofsize;
+    }
+    co_return Serveranswer::Accepted;
+}
+
+QCoro::Task<std::optional<QByteArray>> Fetcher::Fetchbody(const QString &name, const QString &url) {
+    const Http::Progress progress = [this](qint64 count) { httpWork(count); };
+    Httpreply answer = co_await m_http.Get(url, Bodylimit(), progress);
+    co_await Letpendingeventsrun();
+    if (Containshtml(answer.body)) {
+        co_await Notfound(name);
+        co_return std::nullopt;
+    }
+    co_return std::move(answer.body);
+}
+
+QCoro::Task<> Fetcher::Storeandshow(const QString &folder, const QString &name, const QByteArray &body) {
+    Storefile(folder, name, body);
+    Showimage(folder + name);
+    co_await Statusmark(Outcome::Stored,
+                        QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.size()));
+}
+
 QCoro::Task<bool> Fetcher::Fetchimage(const QString &folder, const QString &name, const QString &url) {
     std::optional<QString> failure;
     try {
-        m_http.Setreadtimeout(m_settings.ValueInt(Number::Timeout));
-        co_await m_http.Head(url);
-        Filelen = m_http.Contentlength();
-        if (!m_http.Contenttype().toUpper().contains(QStringLiteral("IMAGE")) ||
-            m_http.Responsecode() != 200 || Filelen <= 0) {
+        const Serveranswer answer = co_await Askserver(name, url);
+        if (answer == Serveranswer::Notfound)
             Lastok = false;
-            co_return co_await Notfound(name);
-        }
-        const qint64 kbyte = Filelen / 1024;
-        if (kbyte < m_settings.ValueInt(Number::Kleiner) || kbyte > m_settings.ValueInt(Number::Groesser)) {
-            co_await Skipsize(name, Filelen);
+        if (answer != Serveranswer::Accepted)
             co_return false;
-        }
         m_view.Setstatus2(QStringLiteral("Downloadgröße: %1 Bytes").arg(Filelen));
         co_await Letpendingeventsrun();
-
-        const QByteArray body = co_await m_http.Get(url, Bodylimit());
-        co_await Letpendingeventsrun();
-        if (Containshtml(body)) {
+        const std::optional<QByteArray> body = co_await Fetchbody(name, url);
+        if (!body) {
             Lastok = false;
-            co_return co_await Notfound(name);
+            co_return false;
         }
-        Storefile(folder, name, body);
-        Showimage(folder + name);
-        co_await Statusmark(Outcome::Stored, QStringLiteral("Nur HTML: ") + name +
-                                                 QStringLiteral(" (%1) Bytes").arg(body.size()));
-    } catch (const Error &error) {
-        failure = error.message();
+        co_await Storeandshow(folder, name, *body);
+    } catch (const std::exception &error) {
+        failure = Errortext(error);
     }
     if (failure) {
-        co_await Statusmark(Outcome::Failed, name + u' ' + *failure);
+        co_await Failed(name, *failure);
         co_await QCoro::sleepFor(100ms);
         co_return false;
     }

@@ -1,7 +1,7 @@
 #include "download/Folderscan.h"
 
-#include "app/Texthelpers.h"
-#include "download/Imagenames.h"
+#include "base/Imagenames.h"
+#include "base/Texthelpers.h"
 #include "download/Registry.h"
 #include "settings/Settingsvalues.h"
 

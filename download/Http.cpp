@@ -1,7 +1,5 @@
 #include "download/Http.h"
 
-#include "app/Error.h"
-
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -29,12 +27,12 @@ void Http::Setreadtimeout(int milliseconds) {
     m_timeout = milliseconds > 0 ? milliseconds : Longestwait;
 }
 
-QCoro::Task<> Http::Head(const QString &url) {
-    co_await Send(Verb::Head, url, -1);
+QCoro::Task<Httpreply> Http::Head(QString url) {
+    return Send(Verb::Head, std::move(url), -1, {});
 }
 
-QCoro::Task<QByteArray> Http::Get(const QString &url, qint64 limit) {
-    co_return co_await Send(Verb::Get, url, limit);
+QCoro::Task<Httpreply> Http::Get(QString url, qint64 limit, Progress progress) {
+    return Send(Verb::Get, std::move(url), limit, std::move(progress));
 }
 
 void Http::Abort() {
@@ -50,9 +48,9 @@ void Http::Stopreply(Stop reason) {
     QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
-QCoro::Task<QByteArray> Http::Send(Verb verb, const QString &url, qint64 limit) {
+QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress progress) {
     if (m_reply)
-        throw Error(QStringLiteral("Es läuft schon eine Anfrage"));
+        throw Httperror(QStringLiteral("Es läuft schon eine Anfrage"), 0);
 
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -63,9 +61,6 @@ QCoro::Task<QByteArray> Http::Send(Verb verb, const QString &url, qint64 limit) 
     // announced length would no longer be the server's.
     request.setRawHeader("Accept-Encoding", "identity");
 
-    m_code = 0;
-    m_contenttype.clear();
-    m_length = -1;
     m_stop = Stop::None;
     QNetworkReply *reply = verb == Verb::Head ? m_manager.head(request) : m_manager.get(request);
     m_reply = reply;
@@ -77,7 +72,8 @@ QCoro::Task<QByteArray> Http::Send(Verb verb, const QString &url, qint64 limit) 
     silence.setInterval(m_timeout);
     connect(&silence, &QTimer::timeout, this, [this] { Stopreply(Stop::Timeout); });
 
-    QByteArray body;
+    Httpreply answer;
+    QByteArray &body = answer.body;
     connect(reply, &QNetworkReply::metaDataChanged, &silence, qOverload<>(&QTimer::start));
     connect(reply, &QNetworkReply::readyRead, this, [&, reply] {
         silence.start();
@@ -87,10 +83,12 @@ QCoro::Task<QByteArray> Http::Send(Verb verb, const QString &url, qint64 limit) 
         if (limit >= 0 && body.size() > limit)
             Stopreply(Stop::Toolarge);
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, verb](qint64 received, qint64) {
-        if (m_onwork && verb == Verb::Get && m_stop == Stop::None)
-            m_onwork(received);
-    });
+    if (progress) {
+        connect(reply, &QNetworkReply::downloadProgress, this, [this, &progress](qint64 received, qint64) {
+            if (m_stop == Stop::None)
+                progress(received);
+        });
+    }
     silence.start();
 
     co_await reply;
@@ -101,28 +99,30 @@ QCoro::Task<QByteArray> Http::Send(Verb verb, const QString &url, qint64 limit) 
     m_reply = nullptr;
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    m_code = status.isValid() ? status.toInt() : 0;
-    m_contenttype = QString::fromLatin1(reply->rawHeader("Content-Type"));
+    answer.code = status.isValid() ? status.toInt() : 0;
+    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    answer.statusline = QStringLiteral("HTTP/1.1 %1 %2").arg(answer.code).arg(reason);
+    answer.contenttype = QString::fromLatin1(reply->rawHeader("Content-Type"));
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    m_length = length.isValid() ? length.toLongLong() : -1;
+    answer.contentlength = length.isValid() ? length.toLongLong() : -1;
 
     switch (m_stop) {
     case Stop::Timeout:
-        throw Error(QStringLiteral("Zeitüberschreitung: keine Antwort vom Server innerhalb von %1 ms")
-                        .arg(m_timeout));
+        throw Httperror(
+            QStringLiteral("Zeitüberschreitung: keine Antwort vom Server innerhalb von %1 ms").arg(m_timeout),
+            0);
     case Stop::Toolarge:
-        throw Error(QStringLiteral("Die Antwort ist größer als %1 Bytes").arg(limit));
+        throw Httperror(QStringLiteral("Die Antwort ist größer als %1 Bytes").arg(limit), answer.code);
     case Stop::Aborted:
-        throw Error(QStringLiteral("Anfrage abgebrochen"));
+        throw Httperror(QStringLiteral("Anfrage abgebrochen"), 0);
     case Stop::None:
         break;
     }
-    if (m_code >= 400 || (m_code >= 300 && m_code < 400 && m_code != 304)) {
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        throw Error(QStringLiteral("HTTP/1.1 %1 %2").arg(m_code).arg(reason));
-    }
+    const int code = answer.code;
+    if (code >= 400 || (code >= 300 && code < 400 && code != 304))
+        throw Httperror(answer.statusline, code);
     if (reply->error() != QNetworkReply::NoError)
-        throw Error(reply->errorString());
+        throw Httperror(reply->errorString(), code);
     body += reply->readAll();
-    co_return body;
+    co_return answer;
 }

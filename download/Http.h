@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Error.h"
+
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -11,12 +13,32 @@
 
 class QNetworkReply;
 
+// One answer of the server.
+struct Httpreply {
+    int code = 0;              // the status code
+    QString statusline;        // "HTTP/1.1 200 OK"
+    QString contenttype;       // the Content-Type text, empty when absent
+    qint64 contentlength = -1; // the announced length, -1 when the answer gives none
+    QByteArray body;           // the body's bytes as sent (GET only)
+};
+
+// A request's failure: the message says what went wrong; code is the answer's status code, or
+// 0 when no answer came (connection refused, time-out, aborted).
+class Httperror : public Error {
+public:
+    Httperror(QString message, int code) : Error(std::move(message)), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
 // The HTTP client of one owner. HTTP/1.1, no proxy, cookies kept for the program run, the
 // connection kept alive between requests to one server, redirects never followed. Requests
 // are awaited from coroutines: while one waits, the event loop serves the window.
 //
-// Errors are raised as Error: a failed connection, a time-out, a redirect status (3xx other
-// than 304) and a status of 400 or above, whose message is the status line
+// Errors are raised as Httperror: a failed connection, a time-out, a redirect status (3xx
+// other than 304) and a status of 400 or above, whose message is the status line
 // ("HTTP/1.1 404 Not Found"). Other answers return normally.
 class Http : public QObject {
     Q_OBJECT
@@ -29,19 +51,13 @@ public:
     void Setreadtimeout(int milliseconds);
     static constexpr int Longestwait = 60000;
 
-    QCoro::Task<> Head(const QString &url);
-    // The body's bytes as sent. limit >= 0 refuses a body longer than limit bytes: receiving
-    // stops there and an error is raised.
-    QCoro::Task<QByteArray> Get(const QString &url, qint64 limit = -1);
+    // Called with the number of body bytes received so far by the request it was given to.
+    using Progress = std::function<void(qint64 received)>;
 
-    // The last answer: status code (0 when none came), content type text, announced length
-    // (-1 when the answer gives none).
-    int Responsecode() const { return m_code; }
-    const QString &Contenttype() const { return m_contenttype; }
-    qint64 Contentlength() const { return m_length; }
-
-    // Called with the number of body bytes received so far by the current GET.
-    void Setonwork(std::function<void(qint64)> onwork) { m_onwork = std::move(onwork); }
+    QCoro::Task<Httpreply> Head(QString url);
+    // limit >= 0 refuses a body longer than limit bytes: receiving stops there and an error is
+    // raised. progress, when given, hears of every part of the body that arrives.
+    QCoro::Task<Httpreply> Get(QString url, qint64 limit = -1, Progress progress = {});
 
     // Ends the request under way with an error; nothing when idle.
     void Abort();
@@ -50,15 +66,11 @@ public:
 private:
     enum class Verb { Head, Get };
     enum class Stop { None, Timeout, Toolarge, Aborted };
-    QCoro::Task<QByteArray> Send(Verb verb, const QString &url, qint64 limit);
+    QCoro::Task<Httpreply> Send(Verb verb, QString url, qint64 limit, Progress progress);
     void Stopreply(Stop reason);
 
     QNetworkAccessManager m_manager;
     QPointer<QNetworkReply> m_reply;
     Stop m_stop = Stop::None;
     int m_timeout = 1000;
-    int m_code = 0;
-    QString m_contenttype;
-    qint64 m_length = -1;
-    std::function<void(qint64)> m_onwork;
 };

@@ -1,20 +1,18 @@
 #include "download/Orbelindownloadermain.h"
 
 #include "Buildsettings.h"
-#include "app/Error.h"
-#include "app/Files.h"
-#include "app/Folders.h"
-#include "app/Formstore.h"
-#include "app/Messagebox.h"
+#include "base/Error.h"
+#include "base/Files.h"
+#include "base/Folders.h"
 #include "download/Downloader.h"
 #include "download/Preview.h"
 #include "download/Statusstrip.h"
-#include "settings/Einstellungenorbelindownloader.h"
+#include "forms/Formstore.h"
+#include "settings/Settingsvalues.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -28,19 +26,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Orbelindownloader"));
     setWindowTitle(QStringLiteral("Orbelin Bilder Downloader"));
     Buildcontrols();
     Buildmenu();
-    Choosepicture = [this] {
-        if (OpenPictureDialog->exec() != QDialog::Accepted || OpenPictureDialog->selectedFiles().isEmpty())
-            return QString();
-        return OpenPictureDialog->selectedFiles().constFirst();
-    };
-    Showerror = [this](const QString &message) { Showerrorbox(this, message); };
     FormCreate();
 }
 
@@ -74,16 +64,6 @@ void Torbelindownloader::Buildcontrols() {
 
     Status = new Statusstrip(client);
     Status->setObjectName(QStringLiteral("Status"));
-
-    // The picture-open dialog offers the picture types Qt can read here.
-    OpenPictureDialog = new QFileDialog(this);
-    OpenPictureDialog->setObjectName(QStringLiteral("OpenPictureDialog"));
-    OpenPictureDialog->setFileMode(QFileDialog::ExistingFile);
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    OpenPictureDialog->setNameFilters(
-        {QStringLiteral("Bilder (%1)").arg(patterns.join(u' ')), QStringLiteral("Alle Dateien (*)")});
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(10, 10, 10, 0);
@@ -130,7 +110,7 @@ void Torbelindownloader::Buildmenu() {
     QList<QAction *> later;
     QAction *picture = Additem(datei, "Ffnebilddatei1", QStringLiteral("Öffne Bilddatei"),
                                QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(picture, &QAction::triggered, this, &Torbelindownloader::Ffnebilddatei1Click);
+    connect(picture, &QAction::triggered, this, [this] { Ffnebilddatei1Click(); });
     later << Additem(datei, "Importdatei1", QStringLiteral("&Import Datei"),
                      QKeySequence(Qt::CTRL | Qt::Key_I));
     later << Additem(datei, "Exportdatei1", QStringLiteral("&Export Datei"),
@@ -185,13 +165,20 @@ void Torbelindownloader::FormCreate() {
                       QCoreApplication::applicationFilePath());
     m_protokoll.clear();
     Loadformpos(this, folders.Settingsfile);
+    m_picturefolder = folders.Settingsfolder;
     Normalermodus1Click();
 }
 
-void Torbelindownloader::Setwindows(Teinstellungsformular *settings, Tinfodialog *info) {
+void Torbelindownloader::Setsettings(Settingsvalues *settings) {
+    Q_ASSERT(!m_running);
     m_settings = settings;
-    m_info = info;
-    m_downloader = settings ? std::make_unique<Downloader>(m_http, *this, *settings, m_registry) : nullptr;
+    m_downloader =
+        settings ? std::make_unique<Downloader>(m_http, *this, *m_dialogs, *settings, m_registry) : nullptr;
+}
+
+void Torbelindownloader::Usedialogs(Dialogs &dialogs) {
+    m_dialogs = &dialogs;
+    Setsettings(m_settings); // the runs ask through them too
 }
 
 void Torbelindownloader::Normalermodus1Click() {
@@ -224,11 +211,14 @@ void Torbelindownloader::Startrun(const std::function<QCoro::Task<>()> &run) {
 }
 
 QCoro::Task<> Torbelindownloader::Awaitrun(QCoro::Task<> run) {
+    std::optional<QString> failure;
     try {
         co_await std::move(run);
     } catch (const std::exception &error) {
-        Showerror(QString::fromLocal8Bit(error.what()));
+        failure = Errortext(error);
     }
+    if (failure)
+        co_await Boxes().Tell(Dialogs::Kind::Error, *failure);
     m_running = false;
     for (QAction *command : m_runcommands)
         command->setEnabled(true);
@@ -248,17 +238,39 @@ void Torbelindownloader::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    if (m_closeconfirmed) {
+        event->accept();
+        return;
+    }
+    const QStringList errors = Formclose();
+    if (errors.isEmpty()) {
+        event->accept();
+        return;
+    }
+    event->ignore(); // the boxes need the window; it closes once they are read
+    Closeaftererrors(errors);
+}
+
+QStringList Torbelindownloader::Formclose() {
+    QStringList errors;
     try {
         Saveformpos(this, Programfolders().Settingsfile);
     } catch (const std::exception &error) {
-        Showerror(QString::fromLocal8Bit(error.what()));
+        errors << Errortext(error);
     }
     try {
         Writeprotocol();
     } catch (const std::exception &error) {
-        Showerror(QString::fromLocal8Bit(error.what()));
+        errors << Errortext(error);
     }
-    event->accept();
+    return errors;
+}
+
+QCoro::Task<> Torbelindownloader::Closeaftererrors(QStringList errors) {
+    for (const QString &error : errors)
+        co_await Boxes().Tell(Dialogs::Kind::Error, error);
+    m_closeconfirmed = true;
+    QTimer::singleShot(0, this, &QWidget::close); // not from inside the close that failed
 }
 
 void Torbelindownloader::Writeprotocol() const {
@@ -266,26 +278,36 @@ void Torbelindownloader::Writeprotocol() const {
 }
 
 void Torbelindownloader::Einstellungen2Click() {
-    if (!m_settings)
-        return;
-    m_settings->show();
-    m_settings->raise();
-    m_settings->activateWindow();
+    emit Settingsrequested();
 }
 
 void Torbelindownloader::Hilfe2Click() {
     QDesktopServices::openUrl(QUrl(QString::fromUtf8(Buildsettings::Helppage)));
 }
 
-void Torbelindownloader::Ffnebilddatei1Click() {
-    const QString path = Choosepicture();
-    if (path.isEmpty())
-        return;
+QCoro::Task<> Torbelindownloader::Ffnebilddatei1Click() {
+    // The chooser offers the picture types Qt can read here.
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    const Dialogs::Filechoice choice{
+        .title = QStringLiteral("Öffnen"),
+        .folder = m_picturefolder,
+        .name = QString(),
+        .filter = QStringLiteral("Bilder (%1);;Alle Dateien (*)").arg(patterns.join(u' ')),
+        .extension = QString()};
+    const std::optional<QString> path = co_await Boxes().Openfile(choice);
+    if (!path)
+        co_return;
+    m_picturefolder = QFileInfo(*path).path();
+    std::optional<QString> failure;
     try {
-        Openpicture(path);
-    } catch (const Error &error) {
-        Showerror(error.message());
+        Openpicture(*path);
+    } catch (const std::exception &error) {
+        failure = Errortext(error);
     }
+    if (failure)
+        co_await Boxes().Tell(Dialogs::Kind::Error, *failure);
 }
 
 void Torbelindownloader::Openpicture(const QString &path) {
@@ -314,10 +336,4 @@ void Torbelindownloader::Protocol(const QString &line) {
 
 void Torbelindownloader::Showpicture(const QImage &picture) {
     Image1->setPixmap(QPixmap::fromImage(picture));
-}
-
-QCoro::Task<> Torbelindownloader::Tell(const QString &message) {
-    QMessageBox *box = Makemessagebox(this, QMessageBox::Information, message);
-    box->open();
-    co_await qCoro(box, &QMessageBox::finished);
 }

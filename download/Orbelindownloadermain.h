@@ -1,8 +1,9 @@
 #pragma once
+#include "base/Imagenames.h"
 #include "download/Http.h"
-#include "download/Imagenames.h"
 #include "download/Registry.h"
 #include "download/Statusview.h"
+#include "forms/Windowdialogs.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -11,13 +12,11 @@
 #include <memory>
 
 class QAction;
-class QFileDialog;
 class QLabel;
 class QPushButton;
 class Downloader;
+class Settingsvalues;
 class Statusstrip;
-class Teinstellungsformular;
-class Tinfodialog;
 
 // The main window: menu, the 512 x 512 image area, the status strip, the two labels and the
 // cancel button. It owns the known-image registry, the link table, the protocol and the HTTP
@@ -28,8 +27,12 @@ public:
     explicit Torbelindownloader(QWidget *parent = nullptr);
     ~Torbelindownloader() override;
 
-    // The other two program-wide windows, known once they exist.
-    void Setwindows(Teinstellungsformular *settings, Tinfodialog *info);
+    // The settings the runs read and write, known once the settings dialog exists.
+    void Setsettings(Settingsvalues *settings);
+    // The boxes and choosers the window and its runs show: its own, unless others are given
+    // (while no run is active).
+    Dialogs &Boxes() const { return *m_dialogs; }
+    void Usedialogs(Dialogs &dialogs);
 
     Registry &Knownimages() { return m_registry; }
     Linktable &Dateinamen() { return m_dateinamen; }
@@ -38,18 +41,13 @@ public:
     Downloader *Engine() const { return m_downloader.get(); }
     bool Running() const { return m_running; }
 
-    // Statusview: the strip, the labels, the protocol, the image area and message boxes.
+    // Statusview: the strip, the labels, the protocol and the image area.
     void Mark(int row, const QColor &colour) override;
     void Clearmarks() override;
     void Setdownloadurl(const QString &text) override;
     void Setstatus2(const QString &text) override;
     void Protocol(const QString &line) override;
     void Showpicture(const QImage &picture) override;
-    QCoro::Task<> Tell(const QString &message) override;
-
-    // Modal boxes of the window's own commands; tests answer them instead of a person.
-    std::function<QString()> Choosepicture;
-    std::function<void(const QString &)> Showerror;
 
     // Handlers, named after their menu items and controls.
     void Downloadtelebutclick(Camera camera);
@@ -58,7 +56,7 @@ public:
     void Beenden1Click();
     void Einstellungen2Click();
     void Hilfe2Click();
-    void Ffnebilddatei1Click();
+    QCoro::Task<> Ffnebilddatei1Click();
     // Shows any picture file Qt can read, halved when wide; throws Error.
     void Openpicture(const QString &path);
     // Writes the protocol of this program run to the settings file's ".erg" companion.
@@ -70,11 +68,12 @@ public:
     QLabel *Status2 = nullptr;
     QLabel *Downloadurl = nullptr;
     QPushButton *cancelbut = nullptr;
-    QFileDialog *OpenPictureDialog = nullptr;
 
 signals:
     // A run has ended (after its last protocol line).
     void Runfinished();
+    // "Einstellungen" was chosen: the settings dialog is to be shown.
+    void Settingsrequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -87,15 +86,22 @@ private:
     // Runs one command at a time: while it runs, the run commands are disabled.
     void Startrun(const std::function<QCoro::Task<>()> &run);
     QCoro::Task<> Awaitrun(QCoro::Task<> run);
+    // Saves the placement and writes the protocol; the texts of what failed.
+    QStringList Formclose();
+    // Shows what failed at the close, then closes for good.
+    QCoro::Task<> Closeaftererrors(QStringList errors);
 
     Registry m_registry;
     Linktable m_dateinamen;
     QStringList m_protokoll;
-    Teinstellungsformular *m_settings = nullptr;
-    Tinfodialog *m_info = nullptr;
+    Settingsvalues *m_settings = nullptr;
+    Windowdialogs m_boxes{this};
+    Dialogs *m_dialogs = &m_boxes;
+    QString m_picturefolder; // where the picture chooser opens
     Http m_http;
     std::unique_ptr<Downloader> m_downloader;
     QList<QAction *> m_runcommands;
     bool m_running = false;
     bool m_closewhenstopped = false;
+    bool m_closeconfirmed = false; // the close ran its steps and showed their errors
 };

@@ -1,6 +1,6 @@
 #include "download/Preview.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #pragma once
-#include "download/Imagenames.h"
+#include "base/Imagenames.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -9,7 +9,7 @@
 // The one-byte layout is also the layout of the list files, which are raw copies of it.
 class Registry {
 public:
-    static constexpr int Highestnumber = 1000000;
+    static constexpr int Highestnumber = Highestimagenumber;
     static constexpr int Size = Highestnumber + 1;
 
     Registry();
@@ -25,7 +25,7 @@ public:
     QByteArray &Flags(Camera camera) { return camera == Camera::Nac ? m_narray : m_warray; }
     const QByteArray &Flags(Camera camera) const { return camera == Camera::Nac ? m_narray : m_warray; }
 
-    static bool Inrange(qint64 number) { return number >= 0 && number <= Highestnumber; }
+    static bool Inrange(qint64 number) { return Inimagerange(number); }
 
 private:
     QByteArray m_narray;

@@ -1,4 +1,6 @@
 #pragma once
+#include "download/Statusview.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -7,7 +9,7 @@ class Statusstrip : public QWidget {
     Q_OBJECT
 public:
     static constexpr int Width = 5;
-    static constexpr int Height = 512;
+    static constexpr int Height = Stripheight;
 
     explicit Statusstrip(QWidget *parent = nullptr);
 

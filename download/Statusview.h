@@ -3,10 +3,11 @@
 #include <QImage>
 #include <QString>
 
-#include <qcoro/qcorotask.h>
+// The height of the status strip beside the image area, in rows of one pixel.
+inline constexpr int Stripheight = 512;
 
-// What a run shows of itself: the status strip, the two labels, the protocol, the image area
-// and the message boxes. The main window implements it; tests record what was shown.
+// What a run shows of itself: the status strip, the two labels, the protocol and the image
+// area. The main window implements it; tests record what was shown.
 class Statusview {
 public:
     virtual ~Statusview() = default;
@@ -22,7 +23,4 @@ public:
     virtual void Protocol(const QString &line) = 0;
     // Replaces the picture in the image area.
     virtual void Showpicture(const QImage &picture) = 0;
-    // Shows message in a box with an OK button and resumes the run when it is closed; the
-    // window keeps serving events meanwhile.
-    virtual QCoro::Task<> Tell(const QString &message) = 0;
 };

@@ -1,27 +1,30 @@
 #include "settings/Einstellungenorbelindownloader.h"
 
-#include "app/Files.h"
-#include "app/Folders.h"
-#include "app/Formstore.h"
-#include "app/Messagebox.h"
-#include "download/Orbelindownloadermain.h"
+#include "base/Error.h"
+#include "base/Files.h"
+#include "base/Folders.h"
+#include "forms/Formstore.h"
+#include "forms/Numericedit.h"
 #include "settings/Combohistory.h"
 #include "settings/Historyfiles.h"
 #include "settings/Numbersearch.h"
-#include "settings/Numericedit.h"
+#include "settings/Settingdefaults.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QCompleter>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,9 +37,10 @@ QLabel *Makelabel(const char *name, const QString &text, QWidget *parent) {
     return label;
 }
 
-Numericedit *Makefield(const char *name, const QString &text, int width, QWidget *parent) {
-    auto *field = new Numericedit(text, parent);
-    field->setObjectName(QLatin1String(name));
+Numericedit *Makefield(Number number, int width, QWidget *parent) {
+    const Numbersetting &setting = Setting(number);
+    auto *field = new Numericedit(QString::number(setting.initial), parent);
+    field->setObjectName(QLatin1String(setting.control));
     field->setFixedWidth(width + 16);
     return field;
 }
@@ -46,6 +50,9 @@ QComboBox *Makebox(const char *name, QWidget *parent) {
     box->setObjectName(QLatin1String(name));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert); // the lists change only by the designed rules
+    // Completion and the match made when the box is left respect letter case: a typed
+    // "/home/a/bilder/" is another folder than a listed "/home/a/Bilder/" and must not become it.
+    box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     box->setMinimumWidth(365);
     return box;
 }
@@ -75,29 +82,26 @@ Teinstellungsformular::Teinstellungsformular(QWidget *parent) : QDialog(parent) 
     Buildlayout();
     m_urllist = Combohistory(Url);
     m_verzeichnislist = Combohistory(Verzeichnis);
-
-    Choosefolder = [this](const QString &start) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Download Verzeichnis"), start,
-                                                 QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
-    };
-    Showerror = [this](const QString &message) { Showerrorbox(this, message); };
+    // Sees the program's end coming (closeEvent and eventFilter).
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 void Teinstellungsformular::Buildcontrols() {
     // Created in the order of the form's design: the form store walks them in this order.
-    Telestart = Makefield("telestart", QStringLiteral("0"), 48, this);
-    Teleend = Makefield("teleend", QStringLiteral("0"), 48, this);
+    Telestart = Makefield(Number::Telestart, 48, this);
+    Teleend = Makefield(Number::Teleend, 48, this);
     Url = Makebox("url", this);
     Verzeichnis = Makebox("verzeichnis", this);
-    Wwstart = Makefield("wwstart", QStringLiteral("0"), 48, this);
-    Wwend = Makefield("wwend", QStringLiteral("0"), 49, this);
+    Wwstart = Makefield(Number::Wwstart, 48, this);
+    Wwend = Makefield(Number::Wwend, 49, this);
     Groupbox1 = new QGroupBox(QStringLiteral("Folgende Bilder nicht laden"), this);
     Groupbox1->setObjectName(QStringLiteral("Groupbox1"));
-    Kleiner = Makefield("kleiner", QStringLiteral("6"), 53, Groupbox1);
-    Groesser = Makefield("groesser", QStringLiteral("200"), 52, Groupbox1);
+    Kleiner = Makefield(Number::Kleiner, 53, Groupbox1);
+    Groesser = Makefield(Number::Groesser, 52, Groupbox1);
     Urlmap = new QCheckBox(QStringLiteral("URL auf  Dir abbilden"), this);
     Urlmap->setObjectName(QStringLiteral("urlmap"));
-    timeout = Makefield("timeout", QStringLiteral("1000"), 49, this);
+    Urlmap->setChecked(Initialurlmap);
+    timeout = Makefield(Number::Timeout, 49, this);
 
     Label3 = Makelabel("Label3", QStringLiteral("URL:"), this);
     Label4 = Makelabel("Label4", QStringLiteral("Verzeichnis:"), this);
@@ -119,7 +123,7 @@ void Teinstellungsformular::Buildcontrols() {
     Speedbutton2 = Makespeedbutton("Speedbutton2", QStyle::SP_ArrowUp, 0, highestHint, this);
     Sucheww = Makespeedbutton("Sucheww", QStyle::SP_FileDialogContentsView, 1, gapHint, this);
     Speedbutton3 = Makespeedbutton("Speedbutton3", QStyle::SP_ArrowUp, 1, highestHint, this);
-    connect(Speedbutton1, &QToolButton::clicked, this, &Teinstellungsformular::Speedbutton1Click);
+    connect(Speedbutton1, &QToolButton::clicked, this, [this] { Speedbutton1Click(); });
     for (QToolButton *button : {Suchetele, Sucheww})
         connect(button, &QToolButton::clicked, this,
                 [this, button] { Sucheteleclick(button->property("Tag").toInt()); });
@@ -243,17 +247,6 @@ bool Teinstellungsformular::Urlmapticked() const {
     return Urlmap->isChecked();
 }
 
-namespace {
-// The busy mouse pointer for the span of a search, restored also on failure.
-class Busypointer {
-public:
-    Busypointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busypointer() { QApplication::restoreOverrideCursor(); }
-    Busypointer(const Busypointer &) = delete;
-    Busypointer &operator=(const Busypointer &) = delete;
-};
-} // namespace
-
 void Teinstellungsformular::FormCreate() {
     const QString file = Programfolders().Settingsfile;
     Loadformpos(this, file);
@@ -287,17 +280,19 @@ bool Teinstellungsformular::FormClose() {
         Comboboxupdate();
         Writelines(Companionfile(QStringLiteral(".list")), Listforfile(Urllist().items()));
         Writelines(Companionfile(QStringLiteral(".verz")), Listforfile(Verzeichnislist().items()));
-        if (auto *mainwindow = qobject_cast<Torbelindownloader *>(parentWidget()))
-            mainwindow->Writeprotocol();
+        if (m_protocolwriter)
+            m_protocolwriter();
     } catch (const std::exception &error) {
-        Showerror(QString::fromUtf8(error.what()));
+        Boxes().Tell(Dialogs::Kind::Error, Errortext(error)); // shown while the dialog stays open
         return false;
     }
     return true;
 }
 
 void Teinstellungsformular::closeEvent(QCloseEvent *event) {
-    if (FormClose())
+    // The program's end closes the dialog too; its values are saved only when the dialog
+    // itself is closed.
+    if (m_programending || FormClose())
         event->accept(); // hidden, kept for the program run
     else
         event->ignore();
@@ -312,6 +307,15 @@ void Teinstellungsformular::Bitbtn1Click() {
 }
 
 bool Teinstellungsformular::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == QCoreApplication::instance()) {
+        if (event->type() == QEvent::Quit) {
+            // Qt closes every window on the way out. Should a window refuse and the program
+            // go on, the next turn of the event loop makes closing the dialog save again.
+            m_programending = true;
+            QTimer::singleShot(0, this, [this] { m_programending = false; });
+        }
+        return false;
+    }
     // Leaving means focus moving to another control of the dialog: not the box's own list
     // opening (which may also say "other reason"), and not the dialog losing the focus to
     // another window or being hidden.
@@ -336,13 +340,14 @@ void Teinstellungsformular::Verzeichnisexit() {
     ::Verzeichnisexit(*this);
 }
 
-void Teinstellungsformular::Speedbutton1Click() {
+QCoro::Task<> Teinstellungsformular::Speedbutton1Click() {
     Dropmissingfolders(*this);
     if (!QFileInfo(Verzeichnistext()).isDir())
         setVerzeichnistext(QString());
-    const QString chosen = Choosefolder(Verzeichnistext());
-    if (!chosen.isEmpty())
-        setVerzeichnistext(QDir::toNativeSeparators(chosen));
+    const std::optional<QString> chosen =
+        co_await Boxes().Choosefolder(QStringLiteral("Download Verzeichnis"), QString(), Verzeichnistext());
+    if (chosen && !chosen->isEmpty())
+        setVerzeichnistext(QDir::toNativeSeparators(*chosen));
     Verzeichnisexit();
 }
 
@@ -352,14 +357,14 @@ Numericedit *Teinstellungsformular::Startfield(int tag) const {
 
 void Teinstellungsformular::Sucheteleclick(int tag) {
     const QString folder = Searchfolder(*this);
-    Busypointer busy;
+    Busypointer busy(Boxes());
     Numericedit *field = Startfield(tag);
     field->setValueInt(Findgap(folder, tag == 0 ? u'N' : u'W', field->ValueInt()));
 }
 
 void Teinstellungsformular::Speedbutton2Click(int tag) {
     const QString folder = Searchfolder(*this);
-    Busypointer busy;
+    Busypointer busy(Boxes());
     Numericedit *field = Startfield(tag);
     field->setValueInt(Findhighest(folder, tag == 0 ? u'N' : u'W', field->ValueInt()));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "forms/Windowdialogs.h"
 #include "settings/Combohistory.h"
 #include "settings/Settingsvalues.h"
 
@@ -32,6 +33,12 @@ public:
 
     Numericedit *Field(Number field) const;
 
+    // The boxes and choosers the dialog shows: its own, unless others are given.
+    Dialogs &Boxes() const { return *m_dialogs; }
+    void Usedialogs(Dialogs &dialogs) { m_dialogs = &dialogs; }
+    // What writes the program run's protocol file when the dialog is closed.
+    void Setprotocolwriter(std::function<void()> writer) { m_protocolwriter = std::move(writer); }
+
     // Creation: placement, values (with the backup repair), the two recently-used lists.
     void FormCreate();
     // Closing: placement, values, lists and their files, the protocol file. False, with an
@@ -41,14 +48,10 @@ public:
     // Handlers, named after their controls.
     void Urlexit();
     void Verzeichnisexit();
-    void Speedbutton1Click();
+    QCoro::Task<> Speedbutton1Click();
     void Sucheteleclick(int tag);
     void Speedbutton2Click(int tag);
     void Bitbtn1Click();
-
-    // Modal boxes; tests answer them instead of a person.
-    std::function<QString(const QString &start)> Choosefolder;
-    std::function<void(const QString &)> Showerror;
 
     // Controls in the order of the form's design (the order their values are stored in).
     Numericedit *Telestart = nullptr;
@@ -94,4 +97,8 @@ private:
 
     Combohistory m_urllist{nullptr};
     Combohistory m_verzeichnislist{nullptr};
+    Windowdialogs m_boxes{this};
+    Dialogs *m_dialogs = &m_boxes;
+    std::function<void()> m_protocolwriter;
+    bool m_programending = false; // the program is ending: closing saves nothing
 };

@@ -1,9 +1,9 @@
 #include "settings/Historyfiles.h"
 
 #include "Buildsettings.h"
-#include "app/Error.h"
-#include "app/Files.h"
-#include "app/Texthelpers.h"
+#include "base/Error.h"
+#include "base/Files.h"
+#include "base/Texthelpers.h"
 #include "settings/Settingsvalues.h"
 
 #include <QCollator>

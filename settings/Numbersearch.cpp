@@ -1,8 +1,7 @@
 #include "settings/Numbersearch.h"
 
-#include "app/Texthelpers.h"
-#include "download/Imagenames.h"
-#include "download/Registry.h"
+#include "base/Imagenames.h"
+#include "base/Texthelpers.h"
 #include "settings/Settingsvalues.h"
 
 #include <QDir>
@@ -39,16 +38,16 @@ QString Searchfolder(Settingsvalues &settings) {
 }
 
 int Findgap(const QString &folder, QChar letter, int start) {
-    std::vector<char> present(Registry::Size, 0);
+    std::vector<char> present(size_t(Highestimagenumber) + 1, 0);
     Listnames(folder, letter, true, [&present](const QString &name) {
         int number = 0;
-        if (Numberof(name, number) && Registry::Inrange(number))
+        if (Numberof(name, number) && Inimagerange(number))
             present[size_t(number)] = 1;
     });
     qint64 n = start;
-    while (Registry::Inrange(n) && present[size_t(n)])
+    while (Inimagerange(n) && present[size_t(n)])
         ++n;
-    return n <= Registry::Highestnumber ? int(n) : start;
+    return n <= Highestimagenumber ? int(n) : start;
 }
 
 int Findhighest(const QString &folder, QChar letter, int start) {

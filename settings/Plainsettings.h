@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/Settingdefaults.h"
 #include "settings/Settingsvalues.h"
 
 #include <array>
@@ -33,7 +34,11 @@ private:
     QString m_verzeichnis;
     Stringhistory m_urllist;
     Stringhistory m_verzeichnislist;
-    // Telestart, Teleend, Wwstart, Wwend, Kleiner, Groesser, Timeout
-    std::array<int, 7> m_numbers{0, 0, 0, 0, 6, 200, 1000};
-    bool m_urlmap = false;
+    std::array<int, Numbersettings.size()> m_numbers = [] {
+        std::array<int, Numbersettings.size()> numbers{};
+        for (const Numbersetting &setting : Numbersettings)
+            numbers[size_t(setting.field)] = setting.initial;
+        return numbers;
+    }();
+    bool m_urlmap = Initialurlmap;
 };

@@ -1,6 +1,7 @@
 #include "settings/Settingsvalues.h"
 
-#include "app/Texthelpers.h"
+#include "base/Imagenames.h"
+#include "base/Texthelpers.h"
 
 #include <QDir>
 
@@ -41,4 +42,10 @@ void Settingsvalues::Comboboxupdate() {
 void Settingsvalues::Normalize() {
     setVerzeichnistext(Appendchar(Verzeichnistext(), QDir::separator()));
     setUrltext(Appendchar(Urltext(), u'/'));
+}
+
+QString Targetfolder(const QString &folder, const Settingsvalues &settings) {
+    if (settings.Urlmapticked())
+        return folder + Urllast(settings.Urltext()) + QDir::separator();
+    return folder;
 }

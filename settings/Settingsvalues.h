@@ -45,6 +45,10 @@ public:
     void Normalize();
 };
 
+// The folder that images of the current server address go into: folder itself, or with
+// Urlmap ticked its sub-folder named after the address's last segment (with separator).
+QString Targetfolder(const QString &folder, const Settingsvalues &settings);
+
 inline constexpr int Historylength = 10;
 
 // Inserts text as the first entry unless the list holds it, then keeps the first ten entries.

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 namespace {
 const QString Name = QStringLiteral("N00012345.jpg");
 const QString Path = QStringLiteral("/multimedia/images/raw/orbJPGFullS01/N00012345.jpg");
@@ -216,6 +218,79 @@ private slots:
         fixture.fetcher.Filelen = 5000;
         fixture.fetcher.httpWork(1234);
         QCOMPARE(fixture.view.status2, QStringLiteral("1234 von 5000 Bytes empfangen"));
+    }
+
+    void progressTextsGoToTheFetcherWhoseRequestItIs() {
+        Fixture fixture;
+        fixture.server.Serve(Path, Answer::Image(Jpegofsize(150000)));
+        Recordingview otherview;
+        auto other = std::make_unique<Fetcher>(fixture.http, otherview, fixture.settings);
+        QVERIFY(QCoro::waitFor(other->Fetchimage(fixture.folder("other/"), Name, fixture.server.Url(Path))));
+        QVERIFY(otherview.status2history.contains(QStringLiteral("150000 von 150000 Bytes empfangen")));
+        QVERIFY(fixture.view.status2history.isEmpty());
+
+        // The other fetcher is gone; the first one's transfer reports to its own view only, and
+        // nothing reaches the destroyed one (AddressSanitizer watches this in the sanitizer run).
+        other.reset();
+        otherview.status2history.clear();
+        QVERIFY(fixture.Fetch());
+        QVERIFY(fixture.view.status2history.contains(QStringLiteral("150000 von 150000 Bytes empfangen")));
+        QVERIFY(otherview.status2history.isEmpty());
+    }
+
+    void stepsComposeWithoutTheRangeRunsExtras() {
+        // A run may compose the steps itself: no size caption, no pause, Lastok untouched.
+        Fixture fixture;
+        fixture.server.Serve(Path, Answer::Image(Jpegofsize(9000)));
+        fixture.fetcher.Lastok = false;
+        auto compose = [&]() -> QCoro::Task<bool> {
+            if (co_await fixture.fetcher.Askserver(Name, fixture.server.Url(Path)) != Serveranswer::Accepted)
+                co_return false;
+            const std::optional<QByteArray> body =
+                co_await fixture.fetcher.Fetchbody(Name, fixture.server.Url(Path));
+            if (!body)
+                co_return false;
+            co_await fixture.fetcher.Storeandshow(fixture.folder("images/"), Name, *body);
+            co_return true;
+        };
+        QVERIFY(QCoro::waitFor(compose()));
+        QCOMPARE(fixture.folder.Read("images/" + Name), Jpegofsize(9000));
+        QCOMPARE(fixture.view.protocol, QStringList{"Nur HTML: " + Name + " (9000) Bytes"});
+        QVERIFY(!fixture.view.status2history.contains(QStringLiteral("Downloadgröße: 9000 Bytes")));
+        QVERIFY(!fixture.fetcher.Lastok);
+        QCOMPARE(fixture.fetcher.Filelen, qint64(9000));
+    }
+
+    void serverAnswers_data() {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<Serveranswer>("verdict");
+        QTest::newRow("an image inside the window is accepted")
+            << Answer::Image(Jpegofsize(9000)) << Serveranswer::Accepted;
+        QTest::newRow("a page is not found")
+            << Answer::Image("<html>", "text/html") << Serveranswer::Notfound;
+        QTest::newRow("an image above the window is out of size")
+            << Answer::Image(Jpegofsize(300000)) << Serveranswer::Outofsize;
+    }
+    void serverAnswers() {
+        QFETCH(Answer, answer);
+        QFETCH(Serveranswer, verdict);
+        Fixture fixture;
+        fixture.server.Serve(Path, answer);
+        QCOMPARE(QCoro::waitFor(fixture.fetcher.Askserver(Name, fixture.server.Url(Path))), verdict);
+        QCOMPARE(fixture.view.protocol.size(), verdict == Serveranswer::Accepted ? 0 : 1);
+        QCOMPARE(fixture.server.Requests().size(), 1);
+        QCOMPARE(fixture.server.Requests().value(0).method, QByteArray("HEAD"));
+    }
+
+    void nextRowWrapsAfterTheLastRow() {
+        Fixture fixture;
+        fixture.fetcher.Offset = Stripheight - 1;
+        fixture.fetcher.Nextrow();
+        QCOMPARE(fixture.fetcher.Offset, unsigned(Stripheight));
+        QCOMPARE(fixture.view.clears, 0);
+        fixture.fetcher.Nextrow();
+        QCOMPARE(fixture.fetcher.Offset, 0u);
+        QCOMPARE(fixture.view.clears, 1);
     }
 
     void containshtml_data() {

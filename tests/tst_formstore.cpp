@@ -1,8 +1,8 @@
-#include "app/Folders.h"
-#include "app/Formstore.h"
+#include "base/Folders.h"
 #include "download/Orbelindownloadermain.h"
+#include "forms/Formstore.h"
+#include "forms/Numericedit.h"
 #include "settings/Einstellungenorbelindownloader.h"
-#include "settings/Numericedit.h"
 #include "support/Tempfolder.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/Error.h"
+#include "base/Error.h"
 #include "settings/Historyfiles.h"
 #include "settings/Numbersearch.h"
 #include "settings/Plainsettings.h"

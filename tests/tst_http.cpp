@@ -1,4 +1,4 @@
-#include "app/Error.h"
+#include "base/Error.h"
 #include "download/Http.h"
 #include "support/Scriptedserver.h"
 
@@ -12,6 +12,7 @@ namespace {
 
 struct Outcome {
     int code = 0;
+    QString statusline;
     QString type;
     qint64 length = -1;
     QByteArray body;
@@ -19,20 +20,24 @@ struct Outcome {
 };
 
 // Runs one request to its end on the test's event loop.
-Outcome Request(Http &http, const QString &url, bool get, qint64 limit = -1) {
+Outcome Request(Http &http, const QString &url, bool get, qint64 limit = -1, Http::Progress progress = {}) {
     Outcome outcome;
     auto run = [&]() -> QCoro::Task<> {
         try {
+            Httpreply reply;
             if (get)
-                outcome.body = co_await http.Get(url, limit);
+                reply = co_await http.Get(url, limit, progress);
             else
-                co_await http.Head(url);
-        } catch (const Error &error) {
+                reply = co_await http.Head(url);
+            outcome.code = reply.code;
+            outcome.statusline = reply.statusline;
+            outcome.type = reply.contenttype;
+            outcome.length = reply.contentlength;
+            outcome.body = reply.body;
+        } catch (const Httperror &error) {
             outcome.error = error.message();
+            outcome.code = error.code();
         }
-        outcome.code = http.Responsecode();
-        outcome.type = http.Contenttype();
-        outcome.length = http.Contentlength();
     };
     QCoro::waitFor(run());
     return outcome;
@@ -97,6 +102,8 @@ private slots:
         QCOMPARE(outcome.code, code);
         if (length != -2)
             QCOMPARE(outcome.length, length);
+        if (error.isEmpty())
+            QCOMPARE(outcome.statusline, QString::fromLatin1(answer.statusline));
         if (error.isEmpty() && get)
             QCOMPARE(outcome.body, answer.body);
         QCOMPARE(server.Requests().size(), 1);
@@ -197,11 +204,23 @@ private slots:
         server.Serve("/p.jpg", Answer::Image(QByteArray(300000, 'p')));
         Http http;
         QList<qint64> counts;
-        http.Setonwork([&](qint64 count) { counts << count; });
-        Request(http, server.Url("/p.jpg"), true);
+        Request(http, server.Url("/p.jpg"), true, -1, [&](qint64 count) { counts << count; });
         QVERIFY(!counts.isEmpty());
         QCOMPARE(counts.last(), qint64(300000));
         QVERIFY(std::is_sorted(counts.begin(), counts.end()));
+    }
+
+    void progressReachesOnlyTheRequestThatAsked() {
+        Scriptedserver server;
+        server.Serve("/p.jpg", Answer::Image(QByteArray(200000, 'p')));
+        Http http;
+        QList<qint64> counts;
+        Request(http, server.Url("/p.jpg"), true, -1, [&](qint64 count) { counts << count; });
+        const qsizetype heard = counts.size();
+        QVERIFY(heard > 0);
+        Request(http, server.Url("/p.jpg"), true); // a later request without a receiver
+        Request(http, server.Url("/p.jpg"), false);
+        QCOMPARE(counts.size(), heard);
     }
 
     void abortEndsTheRequestUnderWay() {

@@ -1,5 +1,5 @@
-#include "app/Error.h"
-#include "app/Inifile.h"
+#include "base/Error.h"
+#include "base/Inifile.h"
 #include "support/Tempfolder.h"
 
 #include <QTest>

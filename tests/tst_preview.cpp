@@ -1,4 +1,4 @@
-#include "app/Error.h"
+#include "base/Error.h"
 #include "download/Preview.h"
 #include "support/Fixtures.h"
 #include "support/Tempfolder.h"

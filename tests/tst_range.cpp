@@ -12,7 +12,7 @@ const QString Serverdir = QStringLiteral("/multimedia/images/raw/orbJPGFullS01/"
 // A range run against a scripted server into a real folder, seen through a recording view.
 struct Fixture : Runfixture {
     Registry registry;
-    Downloader downloader{http, view, settings, registry};
+    Downloader downloader{http, view, dialogs, settings, registry};
 
     Fixture() {
         settings.setUrltext(server.Url(Serverdir));
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(fixture.settings.ValueInt(Number::Teleend), 103);
         if (missing == "404") {
             QCOMPARE(fixture.Lines().value(1), QStringLiteral("N00000101.jpg HTTP/1.1 404 Not Found"));
-            QVERIFY(fixture.view.told.isEmpty()); // Fetchimage's failures need no message box
+            QVERIFY(fixture.dialogs.asked.isEmpty()); // Fetchimage's failures need no message box
         }
     }
 

@@ -1,7 +1,8 @@
+#include "base/Imagenames.h"
 #include "download/Folderscan.h"
-#include "download/Imagenames.h"
 #include "download/Registry.h"
 #include "settings/Plainsettings.h"
+#include "settings/Settingsvalues.h"
 #include "support/Tempfolder.h"
 
 #include <QTest>

@@ -1,11 +1,13 @@
-#include "app/Error.h"
+#include "base/Error.h"
 #include "download/Downloader.h"
 #include "download/Registry.h"
 #include "support/Runfixture.h"
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTest>
+#include <QUrl>
 
 #include <csignal>
 
@@ -41,7 +43,7 @@ QByteArray Get(Http &http, const QString &url, QString *error = nullptr) {
     QByteArray body;
     auto run = [&]() -> QCoro::Task<> {
         try {
-            body = co_await http.Get(url);
+            body = (co_await http.Get(url)).body;
         } catch (const Error &failure) {
             if (error)
                 *error = failure.message();
@@ -71,10 +73,10 @@ private slots:
         QVERIFY(names.size() > 10);
         QVERIFY(names.size() < 40); // numbers 21 to 40, with gaps, NAC and some WAC
         for (const QString &name : names) {
-            QCoro::waitFor(http.Head(directory + name));
-            QCOMPARE(http.Responsecode(), 200);
-            QCOMPARE(http.Contenttype(), QStringLiteral("image/jpeg"));
-            QVERIFY(http.Contentlength() > 1000);
+            const Httpreply answer = QCoro::waitFor(http.Head(directory + name));
+            QCOMPARE(answer.code, 200);
+            QCOMPARE(answer.contenttype, QStringLiteral("image/jpeg"));
+            QVERIFY(answer.contentlength > 1000);
         }
         // A number of the directory that is not linked is missing on the server too.
         for (int n = 21; n <= 40; ++n) {
@@ -111,7 +113,7 @@ private slots:
         Sampleserver server(Small);
         Runfixture fixture;
         Registry registry;
-        Downloader downloader(fixture.http, fixture.view, fixture.settings, registry);
+        Downloader downloader(fixture.http, fixture.view, fixture.dialogs, fixture.settings, registry);
         fixture.settings.setUrltext(server.Base() + "/multimedia/images/raw/orbJPGFullC44");
         fixture.settings.setVerzeichnistext(fixture.folder("Bilder"));
         fixture.settings.setValueInt(Number::Telestart, 1);
@@ -131,6 +133,31 @@ private slots:
         fixture.settings.setValueInt(Number::Telestart, 1);
         QCoro::waitFor(downloader.Downloadtele(Camera::Nac));
         QCOMPARE(fixture.view.protocol.filter(QStringLiteral("existiert schon")).size(), stored.size());
+    }
+
+    void stopsOnSigtermAtAnyMoment() {
+        for (int round = 0; round < 50; ++round) {
+            QProcess process;
+            process.start(QStringLiteral(SAMPLESERVER), QStringList{"--port", "0"} + Small);
+            QVERIFY(process.waitForStarted(5000));
+            const bool afterReadyLine = round % 2 == 0;
+            if (afterReadyLine) {
+                // The line says it takes connections: one made at once is answered.
+                QVERIFY(process.waitForReadyRead(20000));
+                const QString base = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:\\d+"))
+                                         .match(QString::fromUtf8(process.readLine()))
+                                         .captured(0);
+                QTcpSocket probe;
+                probe.connectToHost(QUrl(base).host(), quint16(QUrl(base).port()));
+                QVERIFY2(probe.waitForConnected(2000), qPrintable(base));
+            }
+            ::kill(pid_t(process.processId()), SIGTERM);
+            QVERIFY2(process.waitForFinished(5000), qPrintable(QStringLiteral("round %1").arg(round)));
+            if (afterReadyLine) {
+                QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+                QCOMPARE(process.exitCode(), 0);
+            }
+        }
     }
 
     void stopsCleanlyOnSigterm() {

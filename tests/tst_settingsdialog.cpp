@@ -1,8 +1,11 @@
-#include "app/Folders.h"
+#include "about/Info.h"
+#include "app/Wiring.h"
+#include "base/Folders.h"
 #include "download/Orbelindownloadermain.h"
+#include "forms/Numericedit.h"
 #include "settings/Einstellungenorbelindownloader.h"
 #include "settings/Historyfiles.h"
-#include "settings/Numericedit.h"
+#include "support/Recordingdialogs.h"
 #include "support/Tempfolder.h"
 
 #include <QAbstractItemView>
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -37,12 +41,14 @@ class Settingsdialogtest : public QObject {
         bool folders = Folders();
         Torbelindownloader mainwindow;
         Teinstellungsformular settings{&mainwindow};
-        QStringList errors;
+        Tinfodialog info{&mainwindow};
+        Recordingdialogs boxes;
         Start() {
-            mainwindow.Setwindows(&settings, nullptr);
-            settings.Showerror = [this](const QString &message) { errors << message; };
+            Wirewindows(mainwindow, settings, info);
+            settings.Usedialogs(boxes);
             settings.FormCreate();
         }
+        QStringList Errors() const { return boxes.Told(Recordingdialogs::Box::Error); }
     };
 
     QString Settingsfolder() const { return m_folder->path() + "Orbelin Image Downloader/"; }
@@ -121,9 +127,7 @@ private slots:
             start.settings.Url->setFocus();
             start.settings.Url->setEditText(QStringLiteral("http://127.0.0.1:1/raw"));
             start.settings.Telestart->setFocus(); // leaving the box gives the address its "/"
-            start.settings.Choosefolder = [&](const QString &) -> QString {
-                return m_folder->path() + "Bilder";
-            };
+            start.boxes.answers << m_folder->path() + "Bilder";
             start.settings.Speedbutton1->click();
             start.settings.Telestart->setText(QStringLiteral("120"));
             start.settings.Teleend->setText(QStringLiteral("100"));
@@ -133,7 +137,7 @@ private slots:
             start.mainwindow.Protokoll() << QStringLiteral("eine Zeile");
             QTest::mouseClick(start.settings.Bitbtn1, Qt::LeftButton);
             QVERIFY(!start.settings.isVisible());
-            QVERIFY(start.errors.isEmpty());
+            QVERIFY(start.Errors().isEmpty());
         }
         const QString folder = m_folder->path() + "Bilder/";
         QCOMPARE(Read(Companion(".verz")), (folder + "\r\n").toUtf8());
@@ -163,8 +167,8 @@ private slots:
         QDir().mkpath(Companion(".list")); // a folder where the list file should go
         QVERIFY(!start.settings.close());
         QVERIFY(start.settings.isVisible());
-        QCOMPARE(start.errors.size(), 1);
-        QVERIFY2(start.errors[0].contains(Companion(".list")), qPrintable(start.errors[0]));
+        QCOMPARE(start.Errors().size(), 1);
+        QVERIFY2(start.Errors()[0].contains(Companion(".list")), qPrintable(start.Errors()[0]));
     }
 
     void returnInAFieldClosesWithOk() {
@@ -230,13 +234,13 @@ private slots:
         Start start;
         start.settings.Verzeichnislist().assign({m_folder->path() + "gone/", m_folder->path() + "a/"});
         start.settings.setVerzeichnistext(m_folder->path() + before);
-        QString offered;
-        start.settings.Choosefolder = [&](const QString &start) {
-            offered = start;
-            return chosen.isEmpty() ? QString() : m_folder->path() + chosen;
-        };
+        start.boxes.answers << (chosen.isEmpty() ? std::nullopt
+                                                 : std::optional<QString>(m_folder->path() + chosen));
         start.settings.Speedbutton1->click();
-        QCOMPARE(offered, before == "gone" ? QString() : m_folder->path() + before);
+        QCOMPARE(start.boxes.asked.size(), 1);
+        QCOMPARE(start.boxes.asked[0].texts,
+                 (QStringList{"Download Verzeichnis", QString(),
+                              before == "gone" ? QString() : m_folder->path() + before}));
         QCOMPARE(start.settings.Verzeichnistext(),
                  after == "/" ? QStringLiteral("/") : m_folder->path() + after);
         QVERIFY(!start.settings.Verzeichnislist().contains(m_folder->path() + "gone/"));
@@ -261,7 +265,79 @@ private slots:
         start.settings.Sucheww->click();
         QCOMPARE(start.settings.ValueInt(Number::Wwstart), 4);
         QCOMPARE(start.settings.ValueInt(Number::Teleend), 0); // end fields are never touched
-        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(start.boxes.busyset, 4);                      // each search showed the busy pointer
+        QCOMPARE(start.boxes.busy, 0);                         // and gave it back
+    }
+
+    void typedTextKeepsItsLetterCase_data() {
+        QTest::addColumn<bool>("urlBox");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a folder that differs from a listed one by case only") << false << "Bilder/"
+                                                                              << "bilder/";
+        QTest::newRow("an address that differs from a listed one by case only")
+            << true << "http://h/raw/orbJPGFullS05/"
+            << "http://h/raw/orbjpgfulls05/";
+    }
+    void typedTextKeepsItsLetterCase() {
+        QFETCH(bool, urlBox);
+        QFETCH(QString, listed);
+        QFETCH(QString, typed);
+        if (!urlBox) {
+            m_folder->Makefolder(listed);
+            m_folder->Makefolder(typed);
+            listed = m_folder->path() + listed;
+            typed = m_folder->path() + typed;
+        }
+        Start start;
+        QComboBox *box = urlBox ? start.settings.Url : start.settings.Verzeichnis;
+        (urlBox ? start.settings.Urllist() : start.settings.Verzeichnislist()).assign({listed});
+        start.settings.show();
+        QVERIFY(QTest::qWaitForWindowActive(&start.settings));
+        box->lineEdit()->setFocus();
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), typed);
+        QCOMPARE(box->currentText(), typed);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Tab); // leaves the box
+        QVERIFY(!box->hasFocus());
+        QCOMPARE(box->currentText(), typed);
+        // The list still counts the typed text as known, without regard to letter case.
+        QCOMPARE((urlBox ? start.settings.Urllist() : start.settings.Verzeichnislist()).items(),
+                 QStringList{listed});
+    }
+
+    void theProgramsEndSavesNothingOfTheDialog_data() {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("the dialog is open") << true;
+        QTest::newRow("the dialog is hidden") << false;
+    }
+    void theProgramsEndSavesNothingOfTheDialog() {
+        QFETCH(bool, open);
+        {
+            Start start;
+            start.mainwindow.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&start.mainwindow));
+            if (open) {
+                start.mainwindow.findChild<QAction *>("Einstellungen2")->trigger();
+                QVERIFY(QTest::qWaitForWindowExposed(&start.settings));
+            }
+            start.settings.Telestart->setValueInt(42);
+            start.settings.setUrltext(QStringLiteral("http://ende/"));
+            // Closing the main window ends the program as it does outside the test.
+            QTimer::singleShot(0, &start.mainwindow, &QWidget::close);
+            QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+            QCOMPARE(QCoreApplication::exec(), 0);
+            QVERIFY(!start.settings.isVisible());
+            QVERIFY(start.Errors().isEmpty());
+        }
+        QVERIFY(!QFile::exists(Companion(".list")));
+        QVERIFY(!QFile::exists(Companion(".verz")));
+        const QByteArray ini = Read(Companion(".ini"));
+        QVERIFY2(ini.contains("[Orbelindownloader]"), ini.constData()); // the main window's placement
+        QVERIFY2(!ini.contains("[einstellungsformular]"), ini.constData());
+        Start next;
+        QCOMPARE(next.settings.ValueInt(Number::Telestart), 0);
+        QVERIFY(!next.settings.Urllist().contains(QStringLiteral("http://ende/")));
     }
 
     void aRunsStartNumberReachesTheFileOnlyWithTheDialogsClose() {

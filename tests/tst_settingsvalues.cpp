@@ -1,4 +1,4 @@
-#include "settings/Numbertext.h"
+#include "base/Numbertext.h"
 #include "settings/Plainsettings.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/Error.h"
-#include "app/Texthelpers.h"
+#include "base/Error.h"
+#include "base/Texthelpers.h"
 
 #include <QTest>
 

@@ -1,10 +1,13 @@
-#include "app/Folders.h"
+#include "about/Info.h"
+#include "app/Wiring.h"
+#include "base/Folders.h"
 #include "download/Downloader.h"
 #include "download/Orbelindownloadermain.h"
 #include "download/Statusstrip.h"
+#include "forms/Numericedit.h"
 #include "settings/Einstellungenorbelindownloader.h"
-#include "settings/Numericedit.h"
 #include "support/Fixtures.h"
+#include "support/Recordingdialogs.h"
 #include "support/Scriptedserver.h"
 #include "support/Tempfolder.h"
 
@@ -40,7 +43,7 @@ class Windowstest : public QObject {
     // the folder Bilder, for the NAC range 1 to last.
     void Pointat(Torbelindownloader &window, Teinstellungsformular &settings, const Scriptedserver &server,
                  int last) {
-        window.Setwindows(&settings, nullptr);
+        window.Setsettings(&settings);
         settings.setUrltext(server.Url("/raw/"));
         settings.setVerzeichnistext(m_folder->path() + "Bilder");
         settings.Teleend->setValueInt(last);
@@ -172,7 +175,7 @@ private slots:
         QFETCH(bool, byEscape);
         Torbelindownloader window;
         Teinstellungsformular settings(&window);
-        window.Setwindows(&settings, nullptr);
+        window.Setsettings(&settings);
         settings.setUrltext(QStringLiteral("http://h/raw/"));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -188,7 +191,8 @@ private slots:
     void settingsDialogShowsModeless() {
         Torbelindownloader window;
         Teinstellungsformular settings(&window);
-        window.Setwindows(&settings, nullptr);
+        Tinfodialog info(&window);
+        Wirewindows(window, settings, info);
         window.show();
         QVERIFY(!settings.isVisible());
         window.findChild<QAction *>("Einstellungen2")->trigger();
@@ -317,15 +321,21 @@ private slots:
         QFETCH(QSize, shown);
         QFETCH(bool, errorbox);
         Torbelindownloader window;
+        Recordingdialogs boxes;
+        window.Usedialogs(boxes);
         window.Showpicture(QImage(3, 3, QImage::Format_RGB32));
         if (!file.isEmpty())
             m_folder->Write(file, content);
-        QStringList errors;
-        window.Choosepicture = [&] { return file.isEmpty() ? QString() : m_folder->path() + file; };
-        window.Showerror = [&](const QString &message) { errors << message; };
+        boxes.answers << (file.isEmpty() ? std::nullopt : std::optional<QString>(m_folder->path() + file));
         window.findChild<QAction *>("Ffnebilddatei1")->trigger();
         QCOMPARE(window.Image1->pixmap().size(), shown.isEmpty() ? QSize(3, 3) : shown);
-        QCOMPARE(errors.size(), errorbox ? 1 : 0);
+        QCOMPARE(boxes.Told(Recordingdialogs::Box::Error).size(), errorbox ? 1 : 0);
+        // The chooser starts in the settings folder and offers the picture types Qt reads.
+        const Recordingdialogs::Asked chooser = boxes.asked.value(0);
+        QCOMPARE(chooser.box, Recordingdialogs::Box::Openfile);
+        QCOMPARE(chooser.texts.value(1), Programfolders().Settingsfolder);
+        QVERIFY2(chooser.texts.value(3).contains(QStringLiteral("*.png")),
+                 qPrintable(chooser.texts.value(3)));
     }
 
     void statusViewDrawsIntoTheWindow() {
@@ -402,6 +412,26 @@ private slots:
         const QByteArray erg = m_folder->Read("Orbelin Image Downloader/" + Ergfilename());
         QVERIFY2(erg.contains("N00000001.jpg Anfrage abgebrochen\r\n"), erg.constData());
         QVERIFY2(erg.contains("\r\nEnde: "), erg.constData());
+    }
+
+    void aFailedCloseShowsTheErrorThenCloses() {
+        Torbelindownloader window;
+        Recordingdialogs boxes;
+        window.Usedialogs(boxes);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.Protocol(QStringLiteral("eine Zeile"));
+        // A folder where the protocol file should go.
+        const QString erg = Programfolders().Settingsfolder + Ergfilename();
+        QVERIFY(QDir().mkpath(erg));
+        window.close();
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(boxes.Told(Recordingdialogs::Box::Error).size(), 1);
+        QVERIFY2(boxes.Told(Recordingdialogs::Box::Error).value(0).contains(erg),
+                 qPrintable(boxes.Told(Recordingdialogs::Box::Error).value(0)));
+        // The placement was saved all the same.
+        QVERIFY(
+            m_folder->Read("Orbelin Image Downloader/" + Inifilename()).startsWith("[Orbelindownloader]"));
     }
 
     void historyListsLeaveTheBoxTextAlone() {

@@ -20,10 +20,6 @@ public:
     }
     void Protocol(const QString &line) override { protocol << line; }
     void Showpicture(const QImage &shown) override { picture = shown; }
-    QCoro::Task<> Tell(const QString &message) override {
-        told << message;
-        co_return;
-    }
 
     QList<Markrecord> marks;
     int clears = 0;
@@ -31,6 +27,5 @@ public:
     QString status2;
     QStringList status2history;
     QStringList protocol;
-    QStringList told;
     QImage picture;
 };

@@ -1,16 +1,18 @@
 #pragma once
 #include "download/Http.h"
 #include "settings/Plainsettings.h"
+#include "support/Recordingdialogs.h"
 #include "support/Recordingview.h"
 #include "support/Scriptedserver.h"
 #include "support/Tempfolder.h"
 
 // What a download test runs against: a scripted server, a real folder, plain settings, a
-// recording view and the HTTP client.
+// recording view, recording dialogs and the HTTP client.
 struct Runfixture {
     Scriptedserver server;
     Tempfolder folder;
     Plainsettings settings;
     Recordingview view;
+    Recordingdialogs dialogs;
     Http http;
 };

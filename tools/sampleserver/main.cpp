@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -64,7 +65,8 @@ int main(int argc, char **argv) {
         return 2;
     }
 
-    // SIGINT and SIGTERM are taken by a thread of their own, which stops the server cleanly.
+    // SIGINT and SIGTERM stop the server cleanly; they are blocked here, before any thread
+    // starts, and taken by the wait at the end.
     sigset_t stopsignals;
     sigemptyset(&stopsignals);
     sigaddset(&stopsignals, SIGINT);
@@ -134,12 +136,6 @@ int main(int argc, char **argv) {
             "text/html");
     });
 
-    std::thread stopper([&server, stopsignals] {
-        int signal = 0;
-        sigwait(&stopsignals, &signal);
-        server.stop();
-    });
-
     // Port 0 takes any free port; the line printed below names it.
     const int port = options.port == 0
                          ? server.bind_to_any_port(options.address.c_str())
@@ -147,16 +143,33 @@ int main(int argc, char **argv) {
     if (port <= 0) {
         std::cerr << "orbelin_sampleserver: cannot listen on " << options.address << ":" << options.port
                   << "\n";
-        pthread_kill(stopper.native_handle(), SIGTERM);
-        stopper.join();
         return 1;
     }
-    const auto first = catalogue.Numbers("orbJPGFullC44")->first;
-    const auto last = catalogue.Numbers(catalogue.Directories().back())->second;
-    std::cout << "orbelin_sampleserver: http://" << options.address << ":" << port
-              << "/multimedia/images/raw/ with images " << first << " to " << last << std::endl;
-    server.listen_after_bind();
-    pthread_kill(stopper.native_handle(), SIGTERM); // ends the waiting thread if the server stopped by itself
-    stopper.join();
+
+    std::atomic<bool> ended{false};
+    std::thread listener([&server, &ended] {
+        server.listen_after_bind();
+        ended = true;
+    });
+    // The ready line comes only once connections are taken: whoever reads it may connect, or
+    // stop the server, at once.
+    while (!server.is_running() && !ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!ended) {
+        const auto first = catalogue.Numbers("orbJPGFullC44")->first;
+        const auto last = catalogue.Numbers(catalogue.Directories().back())->second;
+        std::cout << "orbelin_sampleserver: http://" << options.address << ":" << port
+                  << "/multimedia/images/raw/ with images " << first << " to " << last << std::endl;
+    }
+    // The stop signals have been blocked in every thread since the start, so one that came at
+    // any moment before is still pending here.
+    const timespec tick{0, 100000000};
+    while (!ended) {
+        if (sigtimedwait(&stopsignals, nullptr, &tick) > 0) {
+            server.stop();
+            break;
+        }
+    }
+    listener.join();
     return 0;
 }

@@ -1,6 +1,6 @@
-#include "app/Texthelpers.h"
+#include "base/Texthelpers.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "app/Files.h"
+#include "base/Files.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <QFile>
 #include <QSaveFile>

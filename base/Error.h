@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <exception>
 
@@ -14,3 +15,7 @@ private:
     QString m_message;
     QByteArray m_utf8;
 };
+
+// The text a caught exception shows in a protocol line or a message box: an Error's own
+// message, the description of any other exception.
+QString Errortext(const std::exception &error);

@@ -1,7 +1,7 @@
-#include "app/Folders.h"
+#include "base/Folders.h"
 
-#include "app/Inifile.h"
-#include "app/Texthelpers.h"
+#include "base/Inifile.h"
+#include "base/Texthelpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "app/Inifile.h"
+#include "base/Inifile.h"
 
-#include "app/Files.h"
-#include "app/Texthelpers.h"
+#include "base/Files.h"
+#include "base/Texthelpers.h"
 
 namespace {
 

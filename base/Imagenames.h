@@ -2,8 +2,6 @@
 #include <QChar>
 #include <QString>
 
-class Settingsvalues;
-
 // The two cameras and their file name letters.
 enum class Camera { Nac, Wac };
 inline QChar Letter(Camera camera) {
@@ -14,12 +12,14 @@ inline Camera Cameraof(QChar first) {
     return first == u'N' || first == u'n' ? Camera::Nac : Camera::Wac;
 }
 
+// Image numbers that the known-image registry and its list files cover: 0 to 1,000,000.
+inline constexpr int Highestimagenumber = 1000000;
+inline bool Inimagerange(qint64 number) {
+    return number >= 0 && number <= Highestimagenumber;
+}
+
 // letter + the last eight characters of "0000000" + number + ".jpg" (N00012345.jpg).
 QString Imagename(QChar letter, qint64 number);
 
 // The last path segment of an address; one trailing "/" is ignored.
 QString Urllast(QString value);
-
-// The folder that images of the current server address go into: folder itself, or with
-// Urlmap ticked its sub-folder named after the address's last segment (with separator).
-QString Targetfolder(const QString &folder, const Settingsvalues &settings);

@@ -1,10 +1,10 @@
-#include "app/Formstore.h"
+#include "forms/Formstore.h"
 
-#include "app/Files.h"
-#include "app/Folders.h"
-#include "app/Inifile.h"
-#include "settings/Numbertext.h"
-#include "settings/Numericedit.h"
+#include "base/Files.h"
+#include "base/Folders.h"
+#include "base/Inifile.h"
+#include "base/Numbertext.h"
+#include "forms/Numericedit.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>

@@ -1,9 +1,6 @@
-#include "download/Imagenames.h"
+#include "base/Imagenames.h"
 
-#include "app/Texthelpers.h"
-#include "settings/Settingsvalues.h"
-
-#include <QDir>
+#include "base/Texthelpers.h"
 
 QString Imagename(QChar letter, qint64 number) {
     const QString digits = QStringLiteral("0000000") + QString::number(number);
@@ -15,10 +12,4 @@ QString Urllast(QString value) {
         value.chop(1);
     const int p = Lastpos(QStringLiteral("/"), value);
     return value.mid(p);
-}
-
-QString Targetfolder(const QString &folder, const Settingsvalues &settings) {
-    if (settings.Urlmapticked())
-        return folder + Urllast(settings.Urltext()) + QDir::separator();
-    return folder;
 }

@@ -1,6 +1,6 @@
-#include "settings/Numericedit.h"
+#include "forms/Numericedit.h"
 
-#include "settings/Numbertext.h"
+#include "base/Numbertext.h"
 
 Numericedit::Numericedit(const QString &text, QWidget *parent) : QLineEdit(text, parent) {
     setAlignment(Qt::AlignRight);
