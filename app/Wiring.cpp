@@ -1,10 +1,9 @@
 #include "app/Wiring.h"
 
-#include "about/Info.h"
 #include "download/Orbelindownloadermain.h"
 #include "settings/Einstellungenorbelindownloader.h"
 
-void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings, Tinfodialog &info) {
+void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings) {
     // The runs read and write the settings through the dialog's controls.
     mainwindow.Setsettings(&settings);
     // "Einstellungen" shows the dialog without making it modal.
@@ -15,5 +14,4 @@ void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings
     });
     // Closing the dialog writes the protocol of the program run, which the main window keeps.
     settings.Setprotocolwriter([&mainwindow] { mainwindow.Writeprotocol(); });
-    Q_UNUSED(info); // its commands come with the info dialog's own work
 }

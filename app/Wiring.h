@@ -1,9 +1,8 @@
 #pragma once
 
-class Tinfodialog;
 class Teinstellungsformular;
 class Torbelindownloader;
 
 // Connects the three program-wide windows: everything one window needs of another goes
 // through here, so that no window knows another's class.
-void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings, Tinfodialog &info);
+void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings);

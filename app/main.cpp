@@ -23,7 +23,7 @@ int main(int argc, char *argv[]) {
     Torbelindownloader mainwindow;
     Teinstellungsformular settings(&mainwindow);
     Tinfodialog info(&mainwindow);
-    Wirewindows(mainwindow, settings, info);
+    Wirewindows(mainwindow, settings);
     settings.FormCreate();
 
     mainwindow.show();

@@ -23,7 +23,7 @@ QString Protocoltime(const QDateTime &moment, const QLocale &locale) {
 
 Downloader::Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsvalues &settings,
                        Registry &registry)
-    : m_http(http), m_view(view), m_dialogs(dialogs), m_settings(settings), m_registry(registry),
+    : m_view(view), m_dialogs(dialogs), m_settings(settings), m_registry(registry),
       m_fetcher(http, view, settings) {}
 
 namespace {

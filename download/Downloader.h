@@ -35,7 +35,6 @@ public:
     bool Cancel = false; // a request to end the run after the current number
 
 private:
-    Http &m_http;
     Statusview &m_view;
     Dialogs &m_dialogs;
     Settingsvalues &m_settings;

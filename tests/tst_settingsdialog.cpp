@@ -1,4 +1,3 @@
-#include "about/Info.h"
 #include "app/Wiring.h"
 #include "base/Folders.h"
 #include "download/Orbelindownloadermain.h"
@@ -41,10 +40,9 @@ class Settingsdialogtest : public QObject {
         bool folders = Folders();
         Torbelindownloader mainwindow;
         Teinstellungsformular settings{&mainwindow};
-        Tinfodialog info{&mainwindow};
         Recordingdialogs boxes;
         Start() {
-            Wirewindows(mainwindow, settings, info);
+            Wirewindows(mainwindow, settings);
             settings.Usedialogs(boxes);
             settings.FormCreate();
         }

@@ -1,4 +1,3 @@
-#include "about/Info.h"
 #include "app/Wiring.h"
 #include "base/Folders.h"
 #include "download/Downloader.h"
@@ -191,8 +190,7 @@ private slots:
     void settingsDialogShowsModeless() {
         Torbelindownloader window;
         Teinstellungsformular settings(&window);
-        Tinfodialog info(&window);
-        Wirewindows(window, settings, info);
+        Wirewindows(window, settings);
         window.show();
         QVERIFY(!settings.isVisible());
         window.findChild<QAction *>("Einstellungen2")->trigger();
