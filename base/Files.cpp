@@ -2,14 +2,160 @@
 
 #include "base/Error.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
-void Savebytes(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(
-            QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, file.errorString()));
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+QString Systemreason(int errnum) {
+    switch (errnum) {
+    case ENOSPC:
+        return QStringLiteral("Kein Speicherplatz mehr auf dem Datenträger");
+    case EDQUOT:
+        return QStringLiteral("Das Speicherkontingent ist erschöpft");
+    case EROFS:
+        return QStringLiteral("Das Dateisystem ist schreibgeschützt");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Keine Berechtigung");
+    case ENOENT:
+        return QStringLiteral("Der Ordner existiert nicht");
+    case ENOTDIR:
+        return QStringLiteral("Ein Teil des Pfades ist kein Ordner");
+    case EISDIR:
+        return QStringLiteral("An dieser Stelle steht ein Ordner");
+    case EFBIG:
+        return QStringLiteral("Die Datei ist zu groß");
+    case EIO:
+        return QStringLiteral("Ein- oder Ausgabefehler des Datenträgers");
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Name ist zu lang");
+    default:
+        return QString::fromLocal8Bit(std::strerror(errnum));
+    }
+}
+
+namespace {
+QString Writefailure(const QString &path, int errnum) {
+    return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, Systemreason(errnum));
+}
+} // namespace
+
+Safefile::Safefile(QString path) : m_path(std::move(path)) {
+    const QFileInfo target(m_path);
+    const QByteArray prefix = QFile::encodeName(target.path() + QStringLiteral("/.") + target.fileName());
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 32 && m_descriptor < 0; ++attempt) {
+        QByteArray name = prefix + '.';
+        for (int i = 0; i < 6; ++i)
+            name += letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
+        name += ".tmp";
+        m_descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_descriptor >= 0)
+            m_temporary = name;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (m_descriptor < 0)
+        throw Error(Writefailure(m_path, errno));
+    struct stat old {};
+    if (::stat(QFile::encodeName(m_path).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(m_descriptor, old.st_mode & 07777); // a replaced file keeps its permissions
+}
+
+Safefile::~Safefile() {
+    Discard();
+}
+
+void Safefile::Write(QByteArrayView bytes) {
+    if (m_descriptor < 0)
+        throw Error(Writefailure(m_path, EBADF));
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(m_descriptor, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        data += written;
+        left -= written;
+        m_size += written;
+    }
+}
+
+void Safefile::Commit() {
+    if (m_descriptor < 0)
+        throw Error(Writefailure(m_path, EBADF));
+    // The data reaches the disk before the name moves: after a crash or power cut the name
+    // holds either the old file or the complete new one.
+    if (::fdatasync(m_descriptor) != 0)
+        Fail(errno);
+    const int descriptor = m_descriptor;
+    m_descriptor = -1;
+    if (::close(descriptor) != 0)
+        Fail(errno);
+    if (::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0)
+        Fail(errno);
+    m_temporary.clear();
+}
+
+void Safefile::Discard() {
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+    if (!m_temporary.isEmpty()) {
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+    }
+}
+
+void Safefile::Fail(int errnum) {
+    Discard();
+    throw Error(Writefailure(m_path, errnum));
+}
+
+QStringList Makefolder(const QString &folder) {
+    QStringList missing;
+    struct stat status {};
+    for (QString path = QDir::cleanPath(folder);
+         !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) != 0 &&
+         (errno == ENOENT || errno == ENOTDIR);
+         path = QFileInfo(path).path()) {
+        missing.prepend(path);
+        if (QFileInfo(path).path() == path)
+            break;
+    }
+    QStringList created;
+    for (const QString &path : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) {
+            const int errnum = errno;
+            Removecreated(created);
+            throw Error(QStringLiteral("Der Ordner %1 kann nicht angelegt werden: %2")
+                            .arg(path, Systemreason(errnum)));
+        }
+        created << path;
+    }
+    return created;
+}
+
+void Removecreated(const QStringList &created) {
+    for (auto path = created.crbegin(); path != created.crend(); ++path)
+        ::rmdir(QFile::encodeName(*path).constData());
+}
+
+void Savebytes(const QString &path, QByteArrayView bytes) {
+    Safefile file(path);
+    file.Write(bytes);
+    file.Commit();
 }
 
 bool Readlines(const QString &path, QStringList &lines) {

@@ -1,12 +1,52 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
-// Writes bytes to path through a temporary file in the same folder that takes the name only
-// when complete: the file is replaced as a whole or not at all, also when the program is
-// killed. Throws Error naming the file when it cannot be written.
-void Savebytes(const QString &path, const QByteArray &bytes);
+// The reason of a failed file operation in words a user understands: German for the common
+// causes (no space left, read-only file system, no permission, folder missing), the system's
+// own text for the rest.
+QString Systemreason(int errnum);
+
+// A file that is replaced as a whole or not at all. The bytes go to a hidden temporary file
+// beside path; every write is checked, and Commit makes the data reach the disk before the
+// temporary file takes the name. Until then, and whenever anything fails, the file at path
+// stays exactly as it was; a Safefile destroyed without Commit removes its temporary file.
+// Failures throw Error naming path and the reason. A file that is replaced keeps its
+// permissions; a new one gets the usual ones (umask).
+class Safefile {
+public:
+    explicit Safefile(QString path);
+    ~Safefile();
+    Safefile(const Safefile &) = delete;
+    Safefile &operator=(const Safefile &) = delete;
+
+    void Write(QByteArrayView bytes);
+    void Commit();
+    // Removes the temporary file; the file at path stays as it was.
+    void Discard();
+
+    const QString &Path() const { return m_path; }
+    qint64 Size() const { return m_size; }
+
+private:
+    [[noreturn]] void Fail(int errnum);
+
+    QString m_path;
+    QByteArray m_temporary; // encoded for the system calls
+    int m_descriptor = -1;
+    qint64 m_size = 0;
+};
+
+// Creates folder with all missing parents. Returns the folders it created, deepest last, so
+// that a caller can take them back with Removecreated. Throws Error naming the folder.
+QStringList Makefolder(const QString &folder);
+// Removes the folders Makefolder created, deepest first, as far as they are still empty.
+void Removecreated(const QStringList &created);
+
+// Writes bytes to path as a Safefile. Throws Error naming the file and the reason.
+void Savebytes(const QString &path, QByteArrayView bytes);
 
 // Reads the lines of a UTF-8 text file with LF or CR LF line ends (a byte-order mark is
 // skipped; the line end of the last line opens no further line). False when the file cannot
@@ -17,5 +57,5 @@ bool Readlines(const QString &path, QStringList &lines);
 void Writelines(const QString &path, const QStringList &lines);
 
 // Copies the file from over the file to, replacing it as a whole; false when from cannot be
-// read or to cannot be written.
+// read or to cannot be written, and to then stays as it was.
 bool Copyreplacing(const QString &from, const QString &to);

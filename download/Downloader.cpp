@@ -8,6 +8,7 @@
 #include "download/Statusview.h"
 #include "settings/Settingsvalues.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 
 #include <optional>
@@ -23,7 +24,7 @@ QString Protocoltime(const QDateTime &moment, const QLocale &locale) {
 
 Downloader::Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsvalues &settings,
                        Registry &registry)
-    : m_view(view), m_dialogs(dialogs), m_settings(settings), m_registry(registry),
+    : m_http(http), m_view(view), m_dialogs(dialogs), m_settings(settings), m_registry(registry),
       m_fetcher(http, view, settings) {}
 
 namespace {
@@ -37,8 +38,19 @@ void Putinorder(Settingsvalues &settings, Number start, Number end) {
 }
 } // namespace
 
-QCoro::Task<> Downloader::Downloadtele(Camera camera) {
+void Downloader::Requestcancel() {
+    Cancel = true;
+    const int timeout = m_settings.ValueInt(Number::Timeout);
+    m_http.Setdeadline(QDeadlineTimer(timeout > 0 ? timeout : Http::Longestwait));
+}
+
+void Downloader::Beginrun() {
     Cancel = false;
+    m_http.Setdeadline(QDeadlineTimer::Forever);
+}
+
+QCoro::Task<> Downloader::Downloadtele(Camera camera) {
+    Beginrun();
     m_fetcher.Clearstrip();
     m_settings.Comboboxupdate();
     Putinorder(m_settings, Number::Wwstart, Number::Wwend);

@@ -32,9 +32,18 @@ public:
 
     Fetcher &Fetch() { return m_fetcher; }
 
+    // Cancel (button or Esc): the run ends after the current number. The request under way
+    // may finish, but one still running when the settings' timeout has passed since now is
+    // aborted, so a server that trickles cannot hold the run.
+    void Requestcancel();
+
     bool Cancel = false; // a request to end the run after the current number
 
 private:
+    // What every run does first: no cancel pending, no deadline on the requests.
+    void Beginrun();
+
+    Http &m_http;
     Statusview &m_view;
     Dialogs &m_dialogs;
     Settingsvalues &m_settings;

@@ -7,11 +7,11 @@
 #include "download/Statusview.h"
 #include "settings/Settingsvalues.h"
 
-#include <QDir>
-
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -20,29 +20,69 @@ QCoro::Task<> Letpendingeventsrun() {
     co_await QCoro::sleepFor(0ms);
 }
 
-bool Containshtml(const QByteArray &bytes) {
-    static constexpr char tag[] = "<HTML>";
-    const qsizetype length = sizeof(tag) - 1;
-    for (qsizetype i = bytes.indexOf('<'); i >= 0 && i + length <= bytes.size();
-         i = bytes.indexOf('<', i + 1)) {
+namespace {
+constexpr char Htmltag[] = "<HTML>";
+constexpr qsizetype Taglength = sizeof(Htmltag) - 1;
+
+bool Findtag(QByteArrayView bytes) {
+    const char *data = bytes.data();
+    for (qsizetype i = 0; i + Taglength <= bytes.size(); ++i) {
+        const void *open = std::memchr(data + i, '<', size_t(bytes.size() - Taglength + 1 - i));
+        if (!open)
+            return false;
+        i = static_cast<const char *>(open) - data;
         qsizetype k = 1;
-        while (k < length) {
+        while (k < Taglength) {
             char c = bytes[i + k];
             if (c >= 'a' && c <= 'z')
                 c = char(c - 'a' + 'A');
-            if (c != tag[k])
+            if (c != Htmltag[k])
                 break;
             ++k;
         }
-        if (k == length)
+        if (k == Taglength)
             return true;
     }
     return false;
 }
+} // namespace
 
-void Storefile(const QString &folder, const QString &name, const QByteArray &bytes) {
-    QDir().mkpath(folder);
-    Savebytes(folder + name, bytes);
+void Htmlscan::Feed(QByteArrayView part) {
+    if (m_found || part.isEmpty())
+        return;
+    // A tag split across parts lies within the tail before the border and the first bytes
+    // after it.
+    const QByteArray border = m_tail + part.first(std::min(part.size(), Taglength - 1)).toByteArray();
+    m_found = Findtag(border) || Findtag(part);
+    if (part.size() >= Taglength - 1)
+        m_tail = part.last(Taglength - 1).toByteArray();
+    else
+        m_tail = QByteArray(m_tail + part.toByteArray()).right(Taglength - 1);
+}
+
+bool Containshtml(QByteArrayView bytes) {
+    return Findtag(bytes);
+}
+
+Fetchedbody::Fetchedbody(const QString &folder, const QString &name) : m_created(Makefolder(folder)) {
+    try {
+        m_file = std::make_unique<Safefile>(folder + name);
+    } catch (...) {
+        Removecreated(m_created);
+        throw;
+    }
+}
+
+Fetchedbody::~Fetchedbody() {
+    if (m_stored)
+        return;
+    m_file.reset();
+    Removecreated(m_created);
+}
+
+void Fetchedbody::Store() {
+    m_file->Commit();
+    m_stored = true;
 }
 
 Fetcher::Fetcher(Http &http, Statusview &view, Settingsvalues &settings)
@@ -114,22 +154,36 @@ QCoro::Task<Serveranswer> Fetcher::Askserver(const QString &name, const QString 
     co_return Serveranswer::Accepted;
 }
 
-QCoro::Task<std::optional<QByteArray>> Fetcher::Fetchbody(const QString &name, const QString &url) {
+QCoro::Task<std::unique_ptr<Fetchedbody>> Fetcher::Fetchbody(const QString &folder, const QString &name,
+                                                             const QString &url) {
+    auto body = std::make_unique<Fetchedbody>(folder, name);
+    Htmlscan scan;
     const Http::Progress progress = [this](qint64 count) { httpWork(count); };
-    Httpreply answer = co_await m_http.Get(url, Bodylimit(), progress);
+    // Once the body shows to be a page, the rest is not written: it is dropped anyway.
+    const Http::Sink sink = [&scan, &body](QByteArrayView part) {
+        scan.Feed(part);
+        if (!scan.Found())
+            body->Write(part);
+    };
+    const Httpreply answer = co_await m_http.Get(url, Bodylimit(), progress, sink);
     co_await Letpendingeventsrun();
-    if (Containshtml(answer.body)) {
+    if (scan.Found()) {
+        body.reset();
         co_await Notfound(name);
-        co_return std::nullopt;
+        co_return std::unique_ptr<Fetchedbody>();
     }
-    co_return std::move(answer.body);
+    if (Filelen >= 0 && answer.received != Filelen)
+        throw Error(QStringLiteral("%1 Bytes empfangen, angekündigt waren %2 Bytes: nicht gespeichert")
+                        .arg(answer.received)
+                        .arg(Filelen));
+    co_return body;
 }
 
-QCoro::Task<> Fetcher::Storeandshow(const QString &folder, const QString &name, const QByteArray &body) {
-    Storefile(folder, name, body);
-    Showimage(folder + name);
+QCoro::Task<> Fetcher::Storeandshow(Fetchedbody &body, const QString &name) {
+    body.Store();
+    Showimage(body.Path());
     co_await Statusmark(Outcome::Stored,
-                        QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.size()));
+                        QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.Size()));
 }
 
 QCoro::Task<bool> Fetcher::Fetchimage(const QString &folder, const QString &name, const QString &url) {
@@ -142,12 +196,12 @@ QCoro::Task<bool> Fetcher::Fetchimage(const QString &folder, const QString &name
             co_return false;
         m_view.Setstatus2(QStringLiteral("Downloadgröße: %1 Bytes").arg(Filelen));
         co_await Letpendingeventsrun();
-        const std::optional<QByteArray> body = co_await Fetchbody(name, url);
+        const std::unique_ptr<Fetchedbody> body = co_await Fetchbody(folder, name, url);
         if (!body) {
             Lastok = false;
             co_return false;
         }
-        co_await Storeandshow(folder, name, *body);
+        co_await Storeandshow(*body, name);
     } catch (const std::exception &error) {
         failure = Errortext(error);
     }

@@ -1,11 +1,15 @@
 #pragma once
+#include "base/Files.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
-#include <optional>
+#include <memory>
 
 class Http;
 class Settingsvalues;
@@ -23,12 +27,42 @@ inline const QColor Failed{255, 0, 255};
 // Lets the event loop serve pending events (repaint, Cancel, Esc) before the run goes on.
 QCoro::Task<> Letpendingeventsrun();
 
-// True when bytes hold "<html>" in any letter case.
-bool Containshtml(const QByteArray &bytes);
+// Follows a body part by part for "<html>" in any letter case (letters a to z only), also
+// when the tag is split across parts.
+class Htmlscan {
+public:
+    void Feed(QByteArrayView part);
+    bool Found() const { return m_found; }
 
-// Writes bytes to folder + name, creating the folder: the bytes go to a temporary file in
-// the same folder that takes the name only when complete. Throws Error naming the file.
-void Storefile(const QString &folder, const QString &name, const QByteArray &bytes);
+private:
+    QByteArray m_tail; // the last bytes of the parts so far, shorter than the tag
+    bool m_found = false;
+};
+
+// True when bytes hold "<html>" in any letter case.
+bool Containshtml(QByteArrayView bytes);
+
+// An image body on its way to folder + name: it arrives in a hidden temporary file beside
+// that name (the folder is created when missing), and Store gives it the name once it is
+// complete and on the disk. Dropped without Store, it leaves nothing behind: neither the
+// temporary file nor the folders it created. Throws Error naming the file or folder.
+class Fetchedbody {
+public:
+    Fetchedbody(const QString &folder, const QString &name);
+    ~Fetchedbody();
+    Fetchedbody(const Fetchedbody &) = delete;
+    Fetchedbody &operator=(const Fetchedbody &) = delete;
+
+    void Write(QByteArrayView part) { m_file->Write(part); }
+    void Store();
+    const QString &Path() const { return m_file->Path(); }
+    qint64 Size() const { return m_file->Size(); }
+
+private:
+    QStringList m_created;
+    std::unique_ptr<Safefile> m_file;
+    bool m_stored = false;
+};
 
 // What the server's answer to HEAD allows.
 enum class Serveranswer {
@@ -45,19 +79,24 @@ public:
     Fetcher(Http &http, Statusview &view, Settingsvalues &settings);
 
     // Asks the server (HEAD), checks type, status and size window, fetches (GET), rejects an
-    // HTML body, stores the bytes, shows the picture and reports the outcome. True only when
-    // the file was stored and shown. Failures become a fuchsia line and a short pause, never
-    // an exception; a not-found outcome clears Lastok.
+    // HTML body and a body of another length than announced, stores the bytes, shows the
+    // picture and reports the outcome. True only when the file was stored and shown. Failures
+    // become a fuchsia line and a short pause, never an exception; a not-found outcome clears
+    // Lastok.
     QCoro::Task<bool> Fetchimage(const QString &folder, const QString &name, const QString &url);
 
     // Step: HEAD with the read time-out of the settings; the answer tests in their order. A
     // refused answer is reported by its line. Sets Filelen. Throws Error.
     QCoro::Task<Serveranswer> Askserver(const QString &name, const QString &url);
-    // Step: GET, bounded by Bodylimit, the progress text following the transfer. A body that
-    // is an HTML page is reported as not found and gives nothing. Throws Error.
-    QCoro::Task<std::optional<QByteArray>> Fetchbody(const QString &name, const QString &url);
-    // Step: stores the body as folder + name, shows it and reports the green line. Throws Error.
-    QCoro::Task<> Storeandshow(const QString &folder, const QString &name, const QByteArray &body);
+    // Step: GET into a Fetchedbody for folder + name, bounded by Bodylimit, the progress text
+    // following the transfer; memory stays bounded whatever the body's size. A body that is
+    // an HTML page is reported as not found and gives nothing. A body whose length differs
+    // from the one HEAD announced (Filelen) throws Error naming both counts. Nothing is on
+    // disk under the name yet, nor anything left when this throws.
+    QCoro::Task<std::unique_ptr<Fetchedbody>> Fetchbody(const QString &folder, const QString &name,
+                                                        const QString &url);
+    // Step: gives the body its name, shows it and reports the green line. Throws Error.
+    QCoro::Task<> Storeandshow(Fetchedbody &body, const QString &name);
     // Step: the fuchsia line of a failure.
     QCoro::Task<> Failed(const QString &name, const QString &message);
 

@@ -6,6 +6,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <climits>
+#include <exception>
+
 #include <qcoro/qcoronetworkreply.h>
 
 Http::Http(QObject *parent) : QObject(parent) {
@@ -28,15 +32,35 @@ void Http::Setreadtimeout(int milliseconds) {
 }
 
 QCoro::Task<Httpreply> Http::Head(QString url) {
-    return Send(Verb::Head, std::move(url), -1, {});
+    return Send(Verb::Head, std::move(url), -1, {}, {});
 }
 
-QCoro::Task<Httpreply> Http::Get(QString url, qint64 limit, Progress progress) {
-    return Send(Verb::Get, std::move(url), limit, std::move(progress));
+QCoro::Task<Httpreply> Http::Get(QString url, qint64 limit, Progress progress, Sink sink) {
+    return Send(Verb::Get, std::move(url), limit, std::move(progress), std::move(sink));
 }
 
 void Http::Abort() {
     Stopreply(Stop::Aborted);
+}
+
+void Http::Setdeadline(QDeadlineTimer deadline) {
+    m_deadline = deadline;
+    Armdeadline();
+}
+
+void Http::Armdeadline() {
+    if (!m_deadlinetimer) {
+        m_deadlinetimer = new QTimer(this);
+        m_deadlinetimer->setSingleShot(true);
+        connect(m_deadlinetimer, &QTimer::timeout, this, [this] {
+            m_deadline = QDeadlineTimer(0); // a coarse timer may fire a little early
+            Stopreply(Stop::Aborted);
+        });
+    }
+    if (m_deadline.isForever())
+        m_deadlinetimer->stop();
+    else
+        m_deadlinetimer->start(int(std::clamp<qint64>(m_deadline.remainingTime(), 0, INT_MAX)));
 }
 
 void Http::Stopreply(Stop reason) {
@@ -48,9 +72,11 @@ void Http::Stopreply(Stop reason) {
     QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
-QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress progress) {
+QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress progress, Sink sink) {
     if (m_reply)
         throw Httperror(QStringLiteral("Es läuft schon eine Anfrage"), 0);
+    if (m_deadline.hasExpired())
+        throw Httperror(QStringLiteral("Anfrage abgebrochen"), 0);
 
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -64,6 +90,7 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     m_stop = Stop::None;
     QNetworkReply *reply = verb == Verb::Head ? m_manager.head(request) : m_manager.get(request);
     m_reply = reply;
+    reply->setReadBufferSize(Readbuffer); // the server waits while the run cannot take more
 
     // The read time-out: restarted by every sign of life, so a slow but steady transfer goes
     // on while a silent server, or a connect that hangs, ends the request.
@@ -73,15 +100,41 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     connect(&silence, &QTimer::timeout, this, [this] { Stopreply(Stop::Timeout); });
 
     Httpreply answer;
-    QByteArray &body = answer.body;
+    std::exception_ptr sinkfailure;
+    // Each part of the body: counted and bounded, then kept or handed to the sink. The body of
+    // an answer that is not a success is never handed on; the request fails anyway.
+    auto stop = [this](Stop reason) {
+        if (m_reply)
+            Stopreply(reason);
+        else if (m_stop == Stop::None)
+            m_stop = reason; // the rest read after the reply finished
+    };
+    auto take = [&, reply](const QByteArray &part) {
+        if (part.isEmpty() || m_stop != Stop::None)
+            return;
+        answer.received += part.size();
+        if (limit >= 0 && answer.received > limit) {
+            stop(Stop::Toolarge);
+            return;
+        }
+        if (!sink) {
+            answer.body += part;
+            return;
+        }
+        const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (code < 200 || code > 299)
+            return;
+        try {
+            sink(part);
+        } catch (...) {
+            sinkfailure = std::current_exception();
+            stop(Stop::Sinkfailed);
+        }
+    };
     connect(reply, &QNetworkReply::metaDataChanged, &silence, qOverload<>(&QTimer::start));
     connect(reply, &QNetworkReply::readyRead, this, [&, reply] {
         silence.start();
-        if (m_stop != Stop::None)
-            return;
-        body += reply->readAll();
-        if (limit >= 0 && body.size() > limit)
-            Stopreply(Stop::Toolarge);
+        take(reply->readAll());
     });
     if (progress) {
         connect(reply, &QNetworkReply::downloadProgress, this, [this, &progress](qint64 received, qint64) {
@@ -115,6 +168,8 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
         throw Httperror(QStringLiteral("Die Antwort ist größer als %1 Bytes").arg(limit), answer.code);
     case Stop::Aborted:
         throw Httperror(QStringLiteral("Anfrage abgebrochen"), 0);
+    case Stop::Sinkfailed:
+        std::rethrow_exception(sinkfailure);
     case Stop::None:
         break;
     }
@@ -123,6 +178,10 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
         throw Httperror(answer.statusline, code);
     if (reply->error() != QNetworkReply::NoError)
         throw Httperror(reply->errorString(), code);
-    body += reply->readAll();
+    take(reply->readAll());
+    if (m_stop == Stop::Toolarge)
+        throw Httperror(QStringLiteral("Die Antwort ist größer als %1 Bytes").arg(limit), code);
+    if (m_stop == Stop::Sinkfailed)
+        std::rethrow_exception(sinkfailure);
     co_return answer;
 }

@@ -2,6 +2,8 @@
 #include "base/Error.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +14,7 @@
 #include <functional>
 
 class QNetworkReply;
+class QTimer;
 
 // One answer of the server.
 struct Httpreply {
@@ -19,7 +22,8 @@ struct Httpreply {
     QString statusline;        // "HTTP/1.1 200 OK"
     QString contenttype;       // the Content-Type text, empty when absent
     qint64 contentlength = -1; // the announced length, -1 when the answer gives none
-    QByteArray body;           // the body's bytes as sent (GET only)
+    QByteArray body;           // the body's bytes as sent (GET without a sink only)
+    qint64 received = 0;       // the number of body bytes received
 };
 
 // A request's failure: the message says what went wrong; code is the answer's status code, or
@@ -53,24 +57,37 @@ public:
 
     // Called with the number of body bytes received so far by the request it was given to.
     using Progress = std::function<void(qint64 received)>;
+    // Takes each part of the body as it arrives, in order. An exception it throws ends the
+    // request and is raised by Get.
+    using Sink = std::function<void(QByteArrayView part)>;
 
     QCoro::Task<Httpreply> Head(QString url);
     // limit >= 0 refuses a body longer than limit bytes: receiving stops there and an error is
-    // raised. progress, when given, hears of every part of the body that arrives.
-    QCoro::Task<Httpreply> Get(QString url, qint64 limit = -1, Progress progress = {});
+    // raised. progress, when given, hears of every part of the body that arrives. With a sink
+    // the body goes there instead of into the reply, so memory stays bounded by Readbuffer
+    // whatever the body's size.
+    QCoro::Task<Httpreply> Get(QString url, qint64 limit = -1, Progress progress = {}, Sink sink = {});
+    // The most body bytes held in memory at once while a body is passed to a sink.
+    static constexpr qint64 Readbuffer = 256 * 1024;
 
     // Ends the request under way with an error; nothing when idle.
     void Abort();
+    // A request still running at deadline ends with "Anfrage abgebrochen", and so does every
+    // request started after it, until a later deadline (or Forever) is set.
+    void Setdeadline(QDeadlineTimer deadline);
     bool Busy() const { return !m_reply.isNull(); }
 
 private:
     enum class Verb { Head, Get };
-    enum class Stop { None, Timeout, Toolarge, Aborted };
-    QCoro::Task<Httpreply> Send(Verb verb, QString url, qint64 limit, Progress progress);
+    enum class Stop { None, Timeout, Toolarge, Aborted, Sinkfailed };
+    QCoro::Task<Httpreply> Send(Verb verb, QString url, qint64 limit, Progress progress, Sink sink);
     void Stopreply(Stop reason);
+    void Armdeadline();
 
     QNetworkAccessManager m_manager;
     QPointer<QNetworkReply> m_reply;
     Stop m_stop = Stop::None;
     int m_timeout = 1000;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+    QTimer *m_deadlinetimer = nullptr;
 };

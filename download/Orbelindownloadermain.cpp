@@ -189,7 +189,7 @@ void Torbelindownloader::Cancelbutclick() {
     if (m_settings)
         m_settings->Comboboxupdate();
     if (m_downloader)
-        m_downloader->Cancel = true;
+        m_downloader->Requestcancel();
     Downloadurl->setText(QStringLiteral("Download wird beendet"));
 }
 

@@ -272,30 +272,65 @@ void Teinstellungsformular::FormCreate() {
     // The start-up import of the known-image lists from the download folder goes here.
 }
 
-bool Teinstellungsformular::FormClose() {
-    try {
-        const QString file = Programfolders().Settingsfile;
-        Saveformpos(this, file);
-        Saveformvalues(this, file);
-        Comboboxupdate();
-        Writelines(Companionfile(QStringLiteral(".list")), Listforfile(Urllist().items()));
-        Writelines(Companionfile(QStringLiteral(".verz")), Listforfile(Verzeichnislist().items()));
-        if (m_protocolwriter)
-            m_protocolwriter();
-    } catch (const std::exception &error) {
-        Boxes().Tell(Dialogs::Kind::Error, Errortext(error)); // shown while the dialog stays open
-        return false;
-    }
-    return true;
+std::optional<QString> Teinstellungsformular::FormClose() {
+    const QString file = Programfolders().Settingsfile;
+    QStringList failures;
+    const auto attempt = [&failures](const std::function<void()> &save) {
+        try {
+            save();
+        } catch (const std::exception &error) {
+            failures << Errortext(error);
+        }
+    };
+    attempt([&] { Saveformpos(this, file); });
+    attempt([&] { Saveformvalues(this, file); });
+    Comboboxupdate();
+    attempt([&] { Writelines(Companionfile(QStringLiteral(".list")), Listforfile(Urllist().items())); });
+    attempt(
+        [&] { Writelines(Companionfile(QStringLiteral(".verz")), Listforfile(Verzeichnislist().items())); });
+    if (m_protocolwriter)
+        attempt(m_protocolwriter);
+    if (failures.isEmpty())
+        return std::nullopt;
+    failures.removeDuplicates();
+    return failures.join(u'\r');
 }
 
 void Teinstellungsformular::closeEvent(QCloseEvent *event) {
     // The program's end closes the dialog too; its values are saved only when the dialog
     // itself is closed.
-    if (m_programending || FormClose())
+    if (m_programending || m_closeanyway) {
         event->accept(); // hidden, kept for the program run
-    else
-        event->ignore();
+        return;
+    }
+    if (m_offering) {
+        event->ignore(); // the question after a failed save answers this close
+        return;
+    }
+    const std::optional<QString> failure = FormClose();
+    if (!failure) {
+        event->accept();
+        return;
+    }
+    event->ignore(); // the box needs the dialog; it closes if the person says so
+    Offerclosing(*failure);
+}
+
+QCoro::Task<> Teinstellungsformular::Offerclosing(QString failure) {
+    m_offering = true;
+    const bool close = co_await Boxes().Ask(
+        failure +
+        QStringLiteral(
+            "\r\rDie genannten Dateien behalten ihren bisherigen Inhalt. Einstellungen trotzdem schließen?"));
+    m_offering = false;
+    if (!close)
+        co_return;
+    // Queued: the answer may come while the refused close is still on the stack.
+    QTimer::singleShot(0, this, [this] {
+        m_closeanyway = true;
+        this->close();
+        m_closeanyway = false;
+    });
 }
 
 void Teinstellungsformular::reject() {

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -41,9 +42,10 @@ public:
 
     // Creation: placement, values (with the backup repair), the two recently-used lists.
     void FormCreate();
-    // Closing: placement, values, lists and their files, the protocol file. False, with an
-    // error box naming the file, when a file cannot be written; the dialog then stays open.
-    bool FormClose();
+    // Closing: placement, values, lists and their files, the protocol file. Every file is
+    // tried; the failures, each naming its file and the reason, or nothing when all were
+    // written. A file that cannot be written keeps its old content.
+    std::optional<QString> FormClose();
 
     // Handlers, named after their controls.
     void Urlexit();
@@ -94,6 +96,8 @@ private:
     void Buildcontrols();
     void Buildlayout();
     Numericedit *Startfield(int tag) const;
+    // After a failed save: the failure in a question box that offers to close anyway.
+    QCoro::Task<> Offerclosing(QString failure);
 
     Combohistory m_urllist{nullptr};
     Combohistory m_verzeichnislist{nullptr};
@@ -101,4 +105,6 @@ private:
     Dialogs *m_dialogs = &m_boxes;
     std::function<void()> m_protocolwriter;
     bool m_programending = false; // the program is ending: closing saves nothing
+    bool m_closeanyway = false;   // the person chose to close although saving failed
+    bool m_offering = false;      // the question after a failed save is open
 };

@@ -2,11 +2,30 @@
 #include "support/Fixtures.h"
 #include "support/Runfixture.h"
 
+#include "support/Filesizelimit.h"
+
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 namespace {
+// The bytes the process holds on its heap now.
+qint64 Heapinuse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd); // small blocks and mapped large ones
+#endif
+}
+
 const QString Name = QStringLiteral("N00012345.jpg");
 const QString Path = QStringLiteral("/multimedia/images/raw/orbJPGFullS01/N00012345.jpg");
 
@@ -85,6 +104,18 @@ private slots:
         QTest::newRow("an image of another type is written, then fails to show")
             << Answer::Image(Png(100, 100) + QByteArray(8000, '\0'), "image/png") << Outcome::Failed << ""
             << true << Stored::Body << 2;
+        Answer shortbody = Answer::Image(QByteArray(10, '\xFF'));
+        shortbody.headannounced = 47000;
+        QTest::newRow("a body shorter than announced is a failure and is not stored")
+            << shortbody << Outcome::Failed
+            << Name + " 10 Bytes empfangen, angekündigt waren 47000 Bytes: nicht gespeichert" << true
+            << Stored::Old << 2;
+        Answer longbody = Answer::Image(Jpegofsize(20000));
+        longbody.headannounced = 10000;
+        QTest::newRow("a body longer than announced is a failure and is not stored")
+            << longbody << Outcome::Failed
+            << Name + " 20000 Bytes empfangen, angekündigt waren 10000 Bytes: nicht gespeichert" << true
+            << Stored::Old << 2;
         Answer cut = Answer::Image(Jpegofsize(50000));
         cut.closeafter = 20000;
         QTest::newRow("a connection closed mid-body is a failure and writes nothing")
@@ -160,6 +191,68 @@ private slots:
         QCOMPARE(fixture.view.marks.value(0).colour, Outcome::Failed);
         QVERIFY2(fixture.view.protocol.value(0).contains(fixture.folder("blocked/") + Name),
                  qPrintable(fixture.view.protocol.value(0)));
+    }
+
+    void aFailingDiskKeepsTheOldImageAndLeavesNothing() {
+        Fixture fixture;
+        fixture.server.Serve(Path, Answer::Image(Jpegofsize(7821)));
+        fixture.folder.Write("images/" + Name, "old");
+        bool replaced = true;
+        bool intonew = true;
+        {
+            Filesizelimit limit(4096); // the disk takes 4096 bytes of a file, then refuses
+            replaced = fixture.Fetch();
+            intonew = QCoro::waitFor(
+                fixture.fetcher.Fetchimage(fixture.folder("new/sub/"), Name, fixture.server.Url(Path)));
+        }
+        QVERIFY(!replaced);
+        QVERIFY(!intonew);
+        QCOMPARE(fixture.view.marks.value(0).colour, Outcome::Failed);
+        QCOMPARE(fixture.view.protocol.value(0), Name + " Die Datei " + fixture.folder("images/") + Name +
+                                                     " kann nicht geschrieben werden: Die Datei ist zu groß");
+        QCOMPARE(fixture.folder.Read("images/" + Name), QByteArray("old"));
+        QCOMPARE(QDir(fixture.folder("images")).entryList(QDir::Files | QDir::Hidden), QStringList{Name});
+        QVERIFY(!fixture.folder.Exists("new")); // the folders made for it are taken back
+    }
+
+    void aPageSplitAcrossPartsIsFound() {
+        Fixture fixture;
+        fixture.settings.setValueInt(Number::Kleiner, 0);
+        QByteArray page(300, 'x');
+        page.replace(151, 6, "<hTmL>"); // arrives 3 bytes at a time: the tag spans three parts
+        Answer trickle = Answer::Image(page);
+        trickle.tricklems = 2;
+        trickle.tricklebytes = 3;
+        fixture.server.Serve(Path, trickle);
+        fixture.fetcher.Lastok = true;
+        QVERIFY(!fixture.Fetch());
+        QCOMPARE(fixture.view.protocol, QStringList{Name + " wurde nicht gefunden"});
+        QVERIFY(!fixture.fetcher.Lastok);
+        QVERIFY(!fixture.folder.Exists("images"));
+    }
+
+    void anEndlessBodyKeepsMemoryBounded() {
+        Fixture fixture;
+        // A window of about 40 MB lifts the body bound that far; the body goes on past it.
+        fixture.settings.setValueInt(Number::Groesser, 40000);
+        Answer endless = Answer::Image(Jpegofsize(1000));
+        endless.headannounced = 30 * 1024 * 1024;
+        endless.contentlength = false;
+        endless.keepalive = false;
+        endless.streamed = 64 * 1024 * 1024;
+        fixture.server.Serve(Path, endless);
+        const qint64 before = Heapinuse();
+        qint64 peak = before;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this, [&] { peak = std::max(peak, Heapinuse()); });
+        sampler.start(1);
+        QVERIFY(!fixture.Fetch());
+        sampler.stop();
+        QCOMPARE(fixture.view.protocol.value(0),
+                 Name +
+                     QStringLiteral(" Die Antwort ist größer als %1 Bytes").arg(fixture.fetcher.Bodylimit()));
+        QVERIFY2(peak - before < 8 * 1024 * 1024, qPrintable(QString::number(peak - before)));
+        QVERIFY(!fixture.folder.Exists("images"));
     }
 
     void aTimeoutIsAFailureInPlainWords() {
@@ -246,11 +339,11 @@ private slots:
         auto compose = [&]() -> QCoro::Task<bool> {
             if (co_await fixture.fetcher.Askserver(Name, fixture.server.Url(Path)) != Serveranswer::Accepted)
                 co_return false;
-            const std::optional<QByteArray> body =
-                co_await fixture.fetcher.Fetchbody(Name, fixture.server.Url(Path));
+            const std::unique_ptr<Fetchedbody> body =
+                co_await fixture.fetcher.Fetchbody(fixture.folder("images/"), Name, fixture.server.Url(Path));
             if (!body)
                 co_return false;
-            co_await fixture.fetcher.Storeandshow(fixture.folder("images/"), Name, *body);
+            co_await fixture.fetcher.Storeandshow(*body, Name);
             co_return true;
         };
         QVERIFY(QCoro::waitFor(compose()));
@@ -291,6 +384,31 @@ private slots:
         fixture.fetcher.Nextrow();
         QCOMPARE(fixture.fetcher.Offset, 0u);
         QCOMPARE(fixture.view.clears, 1);
+    }
+
+    void htmlAcrossParts_data() {
+        QTest::addColumn<QList<QByteArray>>("parts");
+        QTest::addColumn<bool>("html");
+        for (int cut = 1; cut < 6; ++cut) {
+            const QByteArray tag = "ab<Html>cd";
+            QTest::addRow("split after %d letters of the tag", cut)
+                << QList<QByteArray>{tag.left(2 + cut), tag.mid(2 + cut)} << true;
+        }
+        QTest::newRow("one byte at a time") << QList<QByteArray>{"<", "h", "T", "m", "L", ">"} << true;
+        QTest::newRow("short parts before the border")
+            << QList<QByteArray>{"xx<", "", "H", "TML", ">yy"} << true;
+        QTest::newRow("parts that only look like the tag")
+            << QList<QByteArray>{"<HTM", "X>", "<HT", "ML", "L>"} << false;
+        QTest::newRow("a tag's end in a later part does not join an old start")
+            << QList<QByteArray>{"<HT", "0123456789", "ML>"} << false;
+    }
+    void htmlAcrossParts() {
+        QFETCH(QList<QByteArray>, parts);
+        QFETCH(bool, html);
+        Htmlscan scan;
+        for (const QByteArray &part : parts)
+            scan.Feed(part);
+        QCOMPARE(scan.Found(), html);
     }
 
     void containshtml_data() {

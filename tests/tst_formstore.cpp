@@ -3,6 +3,7 @@
 #include "forms/Formstore.h"
 #include "forms/Numericedit.h"
 #include "settings/Einstellungenorbelindownloader.h"
+#include "support/Filesizelimit.h"
 #include "support/Tempfolder.h"
 
 #include <QCheckBox>
@@ -208,6 +209,32 @@ private slots:
             QCOMPARE(box->currentText(), shown);
         else
             QCOMPARE(qobject_cast<QLineEdit *>(target)->text(), shown);
+    }
+
+    void aFailingDiskKeepsTheSettingsAndTheirBackup() {
+        const QByteArray good = "[einstellungsformular]\nSektionVorhanden=1\nteleend=100\ntimeout=1000\n"
+                                "kleiner=6\ngroesser=200\n[Check]\nWroteSuccesful=1\n";
+        const QByteArray older = "[einstellungsformular]\nSektionVorhanden=1\nteleend=50\n";
+        m_folder->Write("orbelindownloader.ini", good);
+        m_folder->Write("orbelindownloader.bak", older);
+        Teinstellungsformular settings;
+        QString message;
+        {
+            Filesizelimit limit(16);                    // the disk is full after the first 16 bytes of a file
+            QVERIFY(Loadformvalues(&settings, m_file)); // the backup refresh fails
+            settings.Teleend->setValueInt(777);
+            try {
+                Saveformvalues(&settings, m_file);
+            } catch (const std::exception &error) {
+                message = QString::fromUtf8(error.what());
+            }
+        }
+        QCOMPARE(settings.Teleend->ValueInt(), 777);
+        QCOMPARE(m_folder->Read("orbelindownloader.ini"), good);
+        QCOMPARE(m_folder->Read("orbelindownloader.bak"), older);
+        QCOMPARE(message, "Die Datei " + m_file + " kann nicht geschrieben werden: Die Datei ist zu groß");
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"orbelindownloader.bak", "orbelindownloader.ini"}));
     }
 
     void aFailedSaveNamesTheFile() {

@@ -2,6 +2,7 @@
 #include "download/Http.h"
 #include "support/Scriptedserver.h"
 
+#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -233,6 +234,67 @@ private slots:
         QTimer::singleShot(100, &http, &Http::Abort);
         const Outcome outcome = Request(http, server.Url("/slow.jpg"), true);
         QCOMPARE(outcome.error, QStringLiteral("Anfrage abgebrochen"));
+    }
+
+    void aDeadlineEndsRequestsUntilLifted() {
+        Scriptedserver server;
+        Answer slow = Answer::Image("late");
+        slow.delayms = 5000;
+        server.Serve("/slow.jpg", slow);
+        server.Serve("/fast.jpg", Answer::Image("fast"));
+        Http http;
+        http.Setreadtimeout(10000);
+        http.Setdeadline(QDeadlineTimer(200));
+        QCOMPARE(Request(http, server.Url("/slow.jpg"), true).error, QStringLiteral("Anfrage abgebrochen"));
+        // Past the deadline a new request is refused before it reaches the server.
+        QCOMPARE(Request(http, server.Url("/fast.jpg"), false).error, QStringLiteral("Anfrage abgebrochen"));
+        QCOMPARE(server.Requests().size(), 1);
+        http.Setdeadline(QDeadlineTimer::Forever);
+        QCOMPARE(Request(http, server.Url("/fast.jpg"), true).body, QByteArray("fast"));
+    }
+
+    void aSinkTakesTheBodyPartByPart_data() {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("refuse"); // the sink throws at the first part
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<qsizetype>("taken"); // bytes the sink took
+        QTest::newRow("the whole body arrives in order")
+            << Answer::Image(Everybyte(300000)) << false << QString() << qsizetype(300000);
+        QTest::newRow("a sink that refuses ends the request with its error")
+            << Answer::Image(Everybyte(300000)) << true << "Datenträger voll" << qsizetype(0);
+        QTest::newRow("an error page is not handed on")
+            << Answer::Status("HTTP/1.1 404 Not Found") << false << "HTTP/1.1 404 Not Found" << qsizetype(0);
+    }
+    void aSinkTakesTheBodyPartByPart() {
+        QFETCH(Answer, answer);
+        QFETCH(bool, refuse);
+        QFETCH(QString, error);
+        QFETCH(qsizetype, taken);
+        Scriptedserver server;
+        server.Serve("/b.jpg", answer);
+        Http http;
+        QByteArray parts;
+        QString raised;
+        Httpreply reply;
+        auto run = [&]() -> QCoro::Task<> {
+            try {
+                reply = co_await http.Get(server.Url("/b.jpg"), -1, {}, [&](QByteArrayView part) {
+                    if (refuse)
+                        throw Error(QStringLiteral("Datenträger voll"));
+                    parts += part.toByteArray();
+                });
+            } catch (const Error &failure) {
+                raised = failure.message();
+            }
+        };
+        QCoro::waitFor(run());
+        QCOMPARE(raised, error);
+        QCOMPARE(parts.size(), taken);
+        if (error.isEmpty()) {
+            QCOMPARE(parts, answer.body);
+            QVERIFY(reply.body.isEmpty());
+            QCOMPARE(reply.received, qint64(answer.body.size()));
+        }
     }
 };
 

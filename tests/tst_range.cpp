@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 #include "support/Runfixture.h"
 
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 
@@ -175,7 +176,7 @@ private slots:
         fixture.server.Serve(Serverdir + "N00000001.jpg", slow);
         fixture.Image("N00000002.jpg");
         fixture.Range(Number::Telestart, 1, Number::Teleend, 2);
-        QTimer::singleShot(100, [&] { fixture.downloader.Cancel = true; });
+        QTimer::singleShot(100, [&] { fixture.downloader.Requestcancel(); });
         fixture.Run(Camera::Nac);
         QCOMPARE(fixture.Lines(), QStringList{"Nur HTML: N00000001.jpg (8000) Bytes"});
         QVERIFY(fixture.view.protocol.last().startsWith(QStringLiteral("Ende: ")));
@@ -184,6 +185,38 @@ private slots:
         // The next run clears the request at its start.
         fixture.Run(Camera::Nac);
         QVERIFY(!fixture.downloader.Cancel);
+    }
+
+    void cancelEndsATrickleWithinTheTimeout() {
+        Fixture fixture;
+        // Every byte comes before the read time-out, so only the cancel can end the request;
+        // the whole body would take 800 s.
+        Answer trickle = Answer::Image(Jpegofsize(8000));
+        trickle.tricklems = 100;
+        fixture.server.Serve(Serverdir + "N00000001.jpg", trickle);
+        fixture.Image("N00000002.jpg");
+        fixture.Range(Number::Telestart, 1, Number::Teleend, 2);
+        fixture.settings.setValueInt(Number::Timeout, 300);
+        bool finished = false;
+        const auto runner = [&]() -> QCoro::Task<> {
+            co_await fixture.downloader.Downloadtele(Camera::Nac);
+            finished = true;
+        };
+        QCoro::Task<> run = runner();
+        QTRY_VERIFY(fixture.view.status2.endsWith(QStringLiteral("von 8000 Bytes empfangen")));
+        fixture.downloader.Requestcancel();
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+
+        QCOMPARE(fixture.Lines(), QStringList{"N00000001.jpg Anfrage abgebrochen"});
+        QCOMPARE(fixture.Colours(), QList<QColor>{Outcome::Failed});
+        QVERIFY(fixture.view.protocol.last().startsWith(QStringLiteral("Ende: ")));
+        QCOMPARE(fixture.server.Requests().size(), 2); // HEAD and GET of the first number only
+        QCOMPARE(QDir(fixture.folder("Bilder")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+
+        // The next run is not limited by the old cancel.
+        fixture.Image("N00000001.jpg");
+        fixture.Run(Camera::Nac);
+        QVERIFY(fixture.folder.Exists("Bilder/N00000002.jpg"));
     }
 
     void numbersBeyondTheRegistryAskTheDisk() {

@@ -4,6 +4,7 @@
 #include "forms/Numericedit.h"
 #include "settings/Einstellungenorbelindownloader.h"
 #include "settings/Historyfiles.h"
+#include "support/Filesizelimit.h"
 #include "support/Recordingdialogs.h"
 #include "support/Tempfolder.h"
 
@@ -158,15 +159,51 @@ private slots:
         QVERIFY(QFile::exists(Changefileext(Companion(".ini"), ".bak"))); // refreshed at this start
     }
 
-    void aFailedWriteKeepsTheDialogOpen() {
+    void aFailedSaveOffersToCloseAnyway_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("open"); // the dialog afterwards
+        QTest::newRow("No keeps the dialog open") << "Nein" << true;
+        QTest::newRow("Yes closes it without saving") << "Ja" << false;
+    }
+    void aFailedSaveOffersToCloseAnyway() {
+        QFETCH(QString, answer);
+        QFETCH(bool, open);
         Start start;
+        start.settings.setVerzeichnistext(m_folder->path());
+        start.settings.Verzeichnisexit();
         start.settings.show();
         QVERIFY(QTest::qWaitForWindowExposed(&start.settings));
-        QDir().mkpath(Companion(".list")); // a folder where the list file should go
-        QVERIFY(!start.settings.close());
-        QVERIFY(start.settings.isVisible());
-        QCOMPARE(start.Errors().size(), 1);
-        QVERIFY2(start.Errors()[0].contains(Companion(".list")), qPrintable(start.Errors()[0]));
+        QVERIFY(start.settings.close()); // a first close writes every file
+        QVERIFY(QTest::qWaitFor([&] { return !start.settings.isVisible(); }));
+        const QByteArray ini = Read(Companion(".ini"));
+        const QByteArray list = Read(Companion(".list"));
+        const QByteArray folders = Read(Companion(".verz"));
+
+        start.settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&start.settings));
+        start.settings.Telestart->setValueInt(4242);
+        start.boxes.answers = {answer};
+        {
+            Filesizelimit limit(16); // the settings disk is full
+            start.settings.close();
+        }
+        QTRY_COMPARE(start.settings.isVisible(), open);
+        const QList<Recordingdialogs::Asked> asked = start.boxes.asked;
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].box, Recordingdialogs::Box::Question);
+        const QString question = asked[0].texts.value(0);
+        for (const char *extension : {".ini", ".list", ".verz"})
+            QVERIFY2(question.contains(Companion(extension) +
+                                       " kann nicht geschrieben werden: Die Datei ist zu groß"),
+                     qPrintable(question));
+        QVERIFY2(question.endsWith("Einstellungen trotzdem schließen?"), qPrintable(question));
+        QCOMPARE(Read(Companion(".ini")), ini);
+        QCOMPARE(Read(Companion(".list")), list);
+        QCOMPARE(Read(Companion(".verz")), folders);
+        if (open) { // once the disk has room again, closing saves as usual
+            QVERIFY(start.settings.close());
+            QVERIFY(Read(Companion(".ini")).contains("telestart=4242"));
+        }
     }
 
     void returnInAFieldClosesWithOk() {
@@ -342,7 +379,7 @@ private slots:
         {
             Start start;
             start.settings.Telestart->setValueInt(5);
-            QVERIFY(start.settings.FormClose());
+            QVERIFY(!start.settings.FormClose());
             start.settings.Telestart->setValueInt(77); // as a run moves it
             start.mainwindow.close();
         }

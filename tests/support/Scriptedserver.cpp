@@ -4,6 +4,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 Answer Answer::Image(const QByteArray &body, const QByteArray &type) {
     Answer answer;
     answer.headers << "Content-Type: " + type;
@@ -77,15 +80,60 @@ void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request) {
         body.truncate(answer.closeafter);
 
     QPointer<QTcpSocket> target(socket);
-    auto send = [target, head, body, close] {
+    auto send = [this, target, head, body, close, answer, isHead] {
         if (!target)
             return;
-        target->write(head + body);
-        if (close)
-            target->disconnectFromHost();
+        if (isHead || (answer.tricklems <= 0 && answer.streamed < 0)) {
+            target->write(head + body);
+            if (close)
+                target->disconnectFromHost();
+            return;
+        }
+        target->write(head);
+        if (answer.streamed >= 0)
+            Stream(target, answer.body, answer.streamed, close);
+        else
+            Trickle(target, body, answer.tricklems, answer.tricklebytes, close);
     };
     if (answer.delayms > 0)
         QTimer::singleShot(answer.delayms, this, send);
     else
         send();
+}
+
+void Scriptedserver::Trickle(QTcpSocket *socket, const QByteArray &body, int ms, int bytes, bool close) {
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [=] {
+        socket->write(body.mid(*sent, bytes));
+        *sent += bytes;
+        if (*sent >= body.size()) { // bounded by the body
+            timer->stop();
+            if (close)
+                socket->disconnectFromHost();
+        }
+    });
+    timer->start(ms);
+}
+
+void Scriptedserver::Stream(QTcpSocket *socket, const QByteArray &pattern, qint64 total, bool close) {
+    // Refilled as the socket drains, so the server never holds more than a few pieces.
+    QByteArray piece;
+    while (piece.size() < 64 * 1024)
+        piece += pattern;
+    auto left = std::make_shared<qint64>(total);
+    auto refill = [=] {
+        while (*left > 0 && socket->bytesToWrite() < 2 * piece.size()) {
+            const qint64 size = std::min<qint64>(*left, piece.size());
+            socket->write(piece.constData(), size);
+            *left -= size;
+        }
+        if (*left == 0 && socket->bytesToWrite() == 0) {
+            *left = -1;
+            if (close)
+                socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+    refill();
 }

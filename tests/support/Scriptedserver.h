@@ -20,6 +20,10 @@ struct Answer {
     int delayms = 0;           // silence before the answer starts
     qint64 closeafter = -1;    // close the connection after this many body bytes
     bool keepalive = true;     // false: close the connection after the answer
+    int tricklems = 0;         // > 0: the body goes out tricklebytes at a time, this far apart
+    int tricklebytes = 1;
+    qint64 streamed = -1; // >= 0: the GET body is this many bytes of body repeated, made
+                          // as the client takes them (the server holds little of it)
 
     // An image answer: 200, the content type and a Content-Length equal to the body's size.
     static Answer Image(const QByteArray &body, const QByteArray &type = "image/jpeg");
@@ -51,6 +55,8 @@ private:
     void Accept();
     void Read(QTcpSocket *socket);
     void Answerrequest(QTcpSocket *socket, const Request &request);
+    void Trickle(QTcpSocket *socket, const QByteArray &body, int ms, int bytes, bool close);
+    void Stream(QTcpSocket *socket, const QByteArray &pattern, qint64 total, bool close);
 
     QTcpServer m_server;
     QHash<QByteArray, Answer> m_answers;

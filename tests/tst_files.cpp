@@ -1,0 +1,129 @@
+#include "base/Files.h"
+#include "support/Filesizelimit.h"
+#include "support/Tempfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+// What remains in a folder, hidden files included.
+QStringList Entries(const QString &folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+QByteArray Bytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + 3);
+    return bytes;
+}
+} // namespace
+
+class Filestest : public QObject {
+    Q_OBJECT
+    using Writer = std::function<void(const QString &path, const QByteArray &bytes)>;
+
+private slots:
+    void aFailingDiskLeavesTheOldFile_data() {
+        QTest::addColumn<Writer>("writer");
+        QTest::addColumn<bool>("old"); // an old file is there to be replaced
+        const Writer save = [](const QString &path, const QByteArray &bytes) { Savebytes(path, bytes); };
+        const Writer lines = [](const QString &path, const QByteArray &bytes) {
+            Writelines(path, QString::fromLatin1(bytes.toHex()).split(u'a'));
+        };
+        QTest::newRow("bytes over an old file") << save << true;
+        QTest::newRow("bytes as a new file") << save << false;
+        QTest::newRow("lines over an old file") << lines << true;
+    }
+    void aFailingDiskLeavesTheOldFile() {
+        QFETCH(Writer, writer);
+        QFETCH(bool, old);
+        Tempfolder folder;
+        const QByteArray before = "the old content\r\n";
+        if (old)
+            folder.Write("file.ini", before);
+        QString message;
+        {
+            // 4096 bytes land, the rest is refused: the short file must not take the name.
+            Filesizelimit limit(4096);
+            try {
+                writer(folder("file.ini"), Bytes(7821));
+            } catch (const std::exception &error) {
+                message = QString::fromUtf8(error.what());
+            }
+        }
+        QCOMPARE(message,
+                 "Die Datei " + folder("file.ini") + " kann nicht geschrieben werden: Die Datei ist zu groß");
+        QCOMPARE(Entries(folder.path()), old ? QStringList{"file.ini"} : QStringList{});
+        if (old)
+            QCOMPARE(folder.Read("file.ini"), before);
+    }
+
+    void aFailingCopyKeepsTheBackup() {
+        Tempfolder folder;
+        folder.Write("file.ini", Bytes(9000));
+        folder.Write("file.bak", "good backup");
+        {
+            Filesizelimit limit(4096);
+            QVERIFY(!Copyreplacing(folder("file.ini"), folder("file.bak")));
+        }
+        QCOMPARE(folder.Read("file.bak"), QByteArray("good backup"));
+        QCOMPARE(Entries(folder.path()), (QStringList{"file.bak", "file.ini"}));
+        QVERIFY(Copyreplacing(folder("file.ini"), folder("file.bak")));
+        QCOMPARE(folder.Read("file.bak"), Bytes(9000));
+    }
+
+    void aReplacedFileKeepsItsPermissions() {
+        Tempfolder folder;
+        folder.Write("file.ini", "old");
+        const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(folder("file.ini"), mode));
+        Savebytes(folder("file.ini"), "new");
+        QCOMPARE(folder.Read("file.ini"), QByteArray("new"));
+        // Group and others: what the old file had, not the usual read rights of a new file.
+        QCOMPARE(QFile::permissions(folder("file.ini")) & 0x0077, mode & 0x0077);
+    }
+
+    void anUnfinishedFileLeavesNothing() {
+        Tempfolder folder;
+        folder.Write("image.jpg", "old");
+        {
+            Safefile file(folder("image.jpg"));
+            file.Write("half of a");
+            QCOMPARE(Entries(folder.path()).size(), 2); // the hidden temporary file beside it
+        }
+        QCOMPARE(Entries(folder.path()), QStringList{"image.jpg"});
+        QCOMPARE(folder.Read("image.jpg"), QByteArray("old"));
+    }
+
+    void foldersAreMadeAndTakenBack() {
+        Tempfolder folder;
+        folder.Makefolder("a");
+        const QStringList created = Makefolder(folder("a/b/c/"));
+        QCOMPARE(created, (QStringList{folder("a/b"), folder("a/b/c")}));
+        QVERIFY(QFileInfo(folder("a/b/c")).isDir());
+        QVERIFY(Makefolder(folder("a/b/c/")).isEmpty());
+        folder.Write("a/b/keep.txt");
+        Removecreated(created); // c is empty and goes; b holds a file and stays
+        QVERIFY(!folder.Exists("a/b/c"));
+        QVERIFY(folder.Exists("a/b/keep.txt"));
+    }
+
+    void aFolderThatCannotBeMadeIsNamed() {
+        Tempfolder folder;
+        folder.Write("plain", "a file where a folder should be");
+        try {
+            Makefolder(folder("plain/sub/"));
+            QFAIL("no error raised");
+        } catch (const std::exception &error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     "Der Ordner " + folder("plain/sub") +
+                         " kann nicht angelegt werden: Ein Teil des Pfades ist kein Ordner");
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(Filestest)
+#include "tst_files.moc"
