@@ -37,6 +37,12 @@ QString Specialfolder(Specialkind kind) {
     return Appendchar(QDir::toNativeSeparators(path), Separator);
 }
 
+QString Expandhome(const QString &folder) {
+    if (folder == u'~' || folder.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + folder.mid(1);
+    return folder;
+}
+
 QString Changefileext(const QString &path, const QString &extension) {
     const int slash = Lastpos(QString(Separator), path);
     const int dot = Lastpos(QStringLiteral("."), path);

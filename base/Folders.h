@@ -25,6 +25,9 @@ enum class Specialkind {
 // Path of a special folder with the separator appended; empty when the system gives none.
 QString Specialfolder(Specialkind kind);
 
+// A folder text as typed, with a leading "~/" standing for the user's home folder.
+QString Expandhome(const QString &folder);
+
 // path with its extension (the text after the last "." of the file name) replaced by
 // extension, or with extension appended when the file name has none.
 QString Changefileext(const QString &path, const QString &extension);

@@ -21,5 +21,13 @@ inline bool Inimagerange(qint64 number) {
 // letter + the last eight characters of "0000000" + number + ".jpg" (N00012345.jpg).
 QString Imagename(QChar letter, qint64 number);
 
+// The number an image file name stands for: its text from the second character up to the
+// first "." (N00012345.jpg: 12345). False when there is no such text or it is not a number.
+bool Imagenumber(const QString &name, int &number);
+
+// The image name a link on an index page denotes: the link up to its first "." followed by
+// ".jpg" (N00012345.JPG gives N00012345.jpg).
+QString Linkname(const QString &link);
+
 // The last path segment of an address; one trailing "/" is ignored.
 QString Urllast(QString value);

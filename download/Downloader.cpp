@@ -1,5 +1,6 @@
 #include "download/Downloader.h"
 
+#include "Buildsettings.h"
 #include "base/Dialogs.h"
 #include "base/Error.h"
 #include "download/Folderscan.h"
@@ -25,7 +26,9 @@ QString Protocoltime(const QDateTime &moment, const QLocale &locale) {
 Downloader::Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsvalues &settings,
                        Registry &registry)
     : m_http(http), m_view(view), m_dialogs(dialogs), m_settings(settings), m_registry(registry),
-      m_fetcher(http, view, settings) {}
+      m_fetcher(http, view, settings) {
+    Imageserver = QString::fromUtf8(Buildsettings::Imageserverbase);
+}
 
 namespace {
 void Putinorder(Settingsvalues &settings, Number start, Number end) {
@@ -49,7 +52,28 @@ void Downloader::Beginrun() {
     m_http.Setdeadline(QDeadlineTimer::Forever);
 }
 
+QCoro::Task<bool> Downloader::Usablesettings(bool needurl) {
+    // An empty folder text would become the root folder, and with Urlmap ticked every
+    // presence test would search the whole disk.
+    if (m_settings.Verzeichnistext().trimmed().isEmpty()) {
+        co_await m_dialogs.Tell(Dialogs::Kind::Error,
+                                QStringLiteral("Es ist kein Download-Verzeichnis eingestellt. Bitte unter "
+                                               "Einstellungen (Strg+E) ein Verzeichnis angeben."));
+        co_return false;
+    }
+    if (needurl && m_settings.Urltext().trimmed().isEmpty()) {
+        co_await m_dialogs.Tell(Dialogs::Kind::Error,
+                                QStringLiteral("Es ist keine URL eingestellt. Bitte unter Einstellungen "
+                                               "(Strg+E) die URL eines Serververzeichnisses angeben."));
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<> Downloader::Downloadtele(Camera camera) {
+    const bool usable = co_await Usablesettings(true);
+    if (!usable)
+        co_return;
     Beginrun();
     m_fetcher.Clearstrip();
     m_settings.Comboboxupdate();
@@ -61,7 +85,7 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
     const qint64 end = m_settings.ValueInt(camera == Camera::Nac ? Number::Teleend : Number::Wwend);
 
     m_settings.Normalize();
-    const QString folder = Targetfolder(m_settings.Verzeichnistext(), m_settings);
+    const QString folder = Targetfolder(Downloadfolder(m_settings), m_settings);
     m_view.Protocol(QStringLiteral("Start: ") + Protocoltime(QDateTime::currentDateTime()));
     m_view.Protocol(QStringLiteral("Verzeichnis: ") + folder);
     m_view.Protocol(QStringLiteral("URL: ") + m_settings.Urltext());

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -18,9 +19,19 @@ class Statusview;
 // time without time zone (14.12.2025 13:45:10 in a German locale).
 QString Protocoltime(const QDateTime &moment, const QLocale &locale = QLocale());
 
+// The links of an index page that name JPEG files: the text between the double quotes after
+// each "<A HREF=", in page order, upper-cased, without resolving or removing duplicates (a
+// marker with other spacing or another quote is no link). At most capacity links are
+// returned; found counts them all.
+QStringList Collectlinks(const QByteArray &page, int capacity, qsizetype &found);
+
+// The text of a server directory number: two digits at least (5 gives "05").
+QString Directorytext(int number);
+
 // The download runs. Each reads the settings when it needs them, asks the registry and the
 // disk before the network, fetches through Fetcher's steps, reports through the status view
-// and asks the person through the dialogs.
+// and asks the person through the dialogs. A run without a download folder (or, where it
+// needs one, a server address) does not start: an error box says what to set.
 class Downloader {
 public:
     Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsvalues &settings, Registry &registry);
@@ -29,6 +40,26 @@ public:
     // known and present images; the start number moves up behind the run. Ends early when
     // Cancel is seen between numbers.
     QCoro::Task<> Downloadtele(Camera camera);
+
+    // The whole-directory download: every JPEG the index page at the Url text links to, each
+    // handled like a number of the range download; the start number of an image's camera
+    // moves behind each stored image. Ends early when Cancel is seen between links.
+    QCoro::Task<> Downloadpath();
+
+    // Gap filling: asks for the highest server directory number, then walks the WAC numbers
+    // from their start number down to 1169 and the NAC numbers from theirs down to 12522;
+    // each number neither known nor present is tried in the numbered directories of
+    // Imageserver from the highest down to 00, into the download folder's sub-folder of that
+    // directory. Ends right after the fetch during which Cancel was seen.
+    QCoro::Task<> Fillgaps();
+
+    // Scheme, host and port of the image server in front of its numbered directories.
+    QString Imageserver;
+    // The most links one index page gives a run, and the largest index page accepted.
+    static constexpr int Linkcapacity = 30000;
+    static constexpr qint64 Pagelimit = 64 * 1024 * 1024;
+    static constexpr int Lowestwac = 1169;
+    static constexpr int Lowestnac = 12522;
 
     Fetcher &Fetch() { return m_fetcher; }
 
@@ -42,6 +73,13 @@ public:
 private:
     // What every run does first: no cancel pending, no deadline on the requests.
     void Beginrun();
+    // False, after an error box saying what to set, when the download folder (or with
+    // needurl the server address) is empty.
+    QCoro::Task<bool> Usablesettings(bool needurl);
+    // One link of the whole-directory walk, its failures reported as fuchsia lines.
+    QCoro::Task<> Fetchlink(const QString &folder, const QString &link);
+    // The directory walks of gap filling for one camera; false when Cancel ended them.
+    QCoro::Task<bool> Fillcamera(Camera camera, int start, int lowest, int highest);
 
     Http &m_http;
     Statusview &m_view;

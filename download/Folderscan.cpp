@@ -88,13 +88,6 @@ template <typename Visit> QList<QByteArray> Listfolder(const QString &folder, Vi
     return folders;
 }
 
-bool Numberof(const QString &name, int &number) {
-    const qsizetype dot = name.indexOf(u'.');
-    if (dot < 1)
-        return false;
-    return Strtoint(name.mid(1, dot - 1), number);
-}
-
 void Markfiles(const QString &folder, const QString &mask, bool mark, int &highest, Registry &registry,
                Visited &visited) {
     if (!visited.Firstvisit(folder))
@@ -104,7 +97,7 @@ void Markfiles(const QString &folder, const QString &mask, bool mark, int &highe
             return true;
         const QString name = QFile::decodeName(entry.toByteArray());
         int number = 0;
-        if (Maskmatch(name, mask) && Numberof(name, number) && Registry::Inrange(number)) {
+        if (Maskmatch(name, mask) && Imagenumber(name, number) && Registry::Inrange(number)) {
             registry.Mark(Cameraof(name.front()), number, mark);
             highest = std::max(highest, number);
         }
@@ -148,7 +141,7 @@ bool Findinfolder(const QString &folder, const QString &name) {
 
 bool Imagepresent(const QString &folder, const QString &name, const Settingsvalues &settings) {
     if (settings.Urlmapticked())
-        return Findinfolder(settings.Verzeichnistext(), name);
+        return Findinfolder(Downloadfolder(settings), name);
     const QFileInfo file(folder + name);
     return file.exists() && !file.isDir();
 }

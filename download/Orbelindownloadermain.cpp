@@ -133,10 +133,13 @@ void Torbelindownloader::Buildmenu() {
     QAction *wac =
         Additem(download, "Wacbilder", QStringLiteral("&WAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(wac, &QAction::triggered, this, [this] { Downloadtelebutclick(Camera::Wac); });
-    m_runcommands << nac << wac;
-    later << Additem(download, "Ganzeurl1", QStringLiteral("Ganze &URL"), QKeySequence(Qt::CTRL | Qt::Key_U));
-    later << Additem(download, "Lckenfllen1", QStringLiteral("Lücken füllen"),
-                     QKeySequence(Qt::CTRL | Qt::Key_F));
+    QAction *whole =
+        Additem(download, "Ganzeurl1", QStringLiteral("Ganze &URL"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    connect(whole, &QAction::triggered, this, &Torbelindownloader::Downloadpathclick);
+    QAction *gaps =
+        Additem(download, "Lckenfllen1", QStringLiteral("Lücken füllen"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(gaps, &QAction::triggered, this, &Torbelindownloader::Lckenfllen1Click);
+    m_runcommands << nac << wac << whole << gaps;
 
     QMenu *settings = bar->addMenu(QStringLiteral("&Einstellungen"));
     settings->setObjectName(QStringLiteral("Einstellungen1"));
@@ -199,6 +202,14 @@ void Torbelindownloader::Beenden1Click() {
 
 void Torbelindownloader::Downloadtelebutclick(Camera camera) {
     Startrun([this, camera] { return m_downloader->Downloadtele(camera); });
+}
+
+void Torbelindownloader::Downloadpathclick() {
+    Startrun([this] { return m_downloader->Downloadpath(); });
+}
+
+void Torbelindownloader::Lckenfllen1Click() {
+    Startrun([this] { return m_downloader->Fillgaps(); });
 }
 
 void Torbelindownloader::Startrun(const std::function<QCoro::Task<>()> &run) {

@@ -51,6 +51,8 @@ public:
 
     // Handlers, named after their menu items and controls.
     void Downloadtelebutclick(Camera camera);
+    void Downloadpathclick();
+    void Lckenfllen1Click();
     void Normalermodus1Click();
     void Cancelbutclick();
     void Beenden1Click();

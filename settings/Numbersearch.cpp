@@ -34,7 +34,7 @@ bool Numberof(const QString &name, int &number) {
 
 QString Searchfolder(Settingsvalues &settings) {
     settings.setVerzeichnistext(Appendchar(settings.Verzeichnistext(), QDir::separator()));
-    return Appendchar(Targetfolder(settings.Verzeichnistext(), settings), QDir::separator());
+    return Appendchar(Targetfolder(Downloadfolder(settings), settings), QDir::separator());
 }
 
 int Findgap(const QString &folder, QChar letter, int start) {

@@ -1,5 +1,6 @@
 #include "settings/Settingsvalues.h"
 
+#include "base/Folders.h"
 #include "base/Imagenames.h"
 #include "base/Texthelpers.h"
 
@@ -42,6 +43,10 @@ void Settingsvalues::Comboboxupdate() {
 void Settingsvalues::Normalize() {
     setVerzeichnistext(Appendchar(Verzeichnistext(), QDir::separator()));
     setUrltext(Appendchar(Urltext(), u'/'));
+}
+
+QString Downloadfolder(const Settingsvalues &settings) {
+    return Expandhome(settings.Verzeichnistext());
 }
 
 QString Targetfolder(const QString &folder, const Settingsvalues &settings) {

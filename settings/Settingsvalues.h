@@ -45,6 +45,9 @@ public:
     void Normalize();
 };
 
+// The download folder: the Verzeichnis text, a leading "~/" read as the home folder.
+QString Downloadfolder(const Settingsvalues &settings);
+
 // The folder that images of the current server address go into: folder itself, or with
 // Urlmap ticked its sub-folder named after the address's last segment (with separator).
 QString Targetfolder(const QString &folder, const Settingsvalues &settings);

@@ -109,9 +109,9 @@ private slots:
         QTest::newRow("WAC range") << "Wacbilder"
                                    << "&WAC Bilder" << QKeySequence("Ctrl+W") << true;
         QTest::newRow("whole directory") << "Ganzeurl1"
-                                         << "Ganze &URL" << QKeySequence("Ctrl+U") << false;
+                                         << "Ganze &URL" << QKeySequence("Ctrl+U") << true;
         QTest::newRow("gap filling") << "Lckenfllen1"
-                                     << "Lücken füllen" << QKeySequence("Ctrl+F") << false;
+                                     << "Lücken füllen" << QKeySequence("Ctrl+F") << true;
         QTest::newRow("settings") << "Einstellungen2"
                                   << "&Einstellungen" << QKeySequence("Ctrl+E") << true;
         QTest::newRow("help page") << "Hilfe2"
@@ -386,6 +386,33 @@ private slots:
         const QByteArray ini = m_folder->Read("Orbelin Image Downloader/" + Inifilename());
         QVERIFY2(ini.startsWith("[Orbelindownloader]\nWidth="), ini.constData());
         QVERIFY2(ini.contains("\nLeft=30\nTop=40\n"), ini.constData());
+    }
+
+    void ctrlUFetchesTheDirectoryAndCtrlFAsksForTheHighestDirectory() {
+        Scriptedserver server;
+        server.Serve("/raw/", Answer::Image("<a href=\"N00000001.jpg\">N00000001.jpg</a>", "text/html"));
+        server.Serve("/raw/N00000001.jpg", Answer::Image(Jpegofsize(9000)));
+        Torbelindownloader window;
+        Teinstellungsformular settings(&window);
+        Recordingdialogs boxes;
+        window.Usedialogs(boxes);
+        Pointat(window, settings, server, 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QSignalSpy finished(&window, &Torbelindownloader::Runfinished);
+        QTest::keyClick(&window, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(!window.findChild<QAction *>("Ganzeurl1")->isEnabled());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(m_folder->Read("Bilder/N00000001.jpg"), Jpegofsize(9000));
+        QCOMPARE(window.Downloadurl->text(), QStringLiteral("Download beendet."));
+        QCOMPARE(settings.ValueInt(Number::Telestart), 2);
+
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier); // the box is cancelled
+        QVERIFY(finished.count() == 2 || finished.wait(10000));
+        QCOMPARE(boxes.asked.size(), 1);
+        QCOMPARE(boxes.asked[0].texts.value(0), QStringLiteral("Lücken auffüllen"));
+        QVERIFY(window.findChild<QAction *>("Lckenfllen1")->isEnabled());
     }
 
     void closingDuringARunEndsTheRunFirst() {

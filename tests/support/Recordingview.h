@@ -13,7 +13,10 @@ public:
     };
     void Mark(int row, const QColor &colour) override { marks << Markrecord{row, colour}; }
     void Clearmarks() override { ++clears; }
-    void Setdownloadurl(const QString &text) override { downloadurl = text; }
+    void Setdownloadurl(const QString &text) override {
+        downloadurl = text;
+        downloadurlhistory << text;
+    }
     void Setstatus2(const QString &text) override {
         status2 = text;
         status2history << text;
@@ -24,6 +27,7 @@ public:
     QList<Markrecord> marks;
     int clears = 0;
     QString downloadurl;
+    QStringList downloadurlhistory;
     QString status2;
     QStringList status2history;
     QStringList protocol;

@@ -1,0 +1,135 @@
+// The whole-directory download: the links of a server directory's index page, walked like the
+// numbers of a range.
+#include "base/Dialogs.h"
+#include "base/Error.h"
+#include "base/Imagenames.h"
+#include "download/Downloader.h"
+#include "download/Folderscan.h"
+#include "download/Http.h"
+#include "download/Registry.h"
+#include "download/Statusview.h"
+#include "settings/Settingsvalues.h"
+
+#include <QDir>
+
+#include <memory>
+#include <optional>
+
+QStringList Collectlinks(const QByteArray &page, int capacity, qsizetype &found) {
+    static constexpr QByteArrayView marker = "<A HREF=\"";
+    const QByteArray upper = page.toUpper(); // ASCII letters only, as the links are matched
+    QStringList links;
+    found = 0;
+    for (qsizetype d = upper.indexOf(marker); d >= 0; d = upper.indexOf(marker, d + marker.size())) {
+        const qsizetype start = d + marker.size();
+        const qsizetype f = upper.indexOf('"', start);
+        if (f < 0)
+            break; // no closing quote: no further link can close either
+        const QByteArrayView link = QByteArrayView(upper).sliced(start, f - start);
+        if (!link.endsWith(".JPG"))
+            continue;
+        ++found;
+        if (links.size() < capacity)
+            links << QString::fromLatin1(link);
+    }
+    return links;
+}
+
+QCoro::Task<> Downloader::Downloadpath() {
+    const bool usable = co_await Usablesettings(true);
+    if (!usable)
+        co_return;
+    QStringList links;
+    qsizetype found = 0;
+    QString folder;
+    Beginrun(); // a cancel of an earlier run does not cut the page short
+    {
+        Busypointer busy(m_dialogs);
+        m_view.Setdownloadurl(QStringLiteral("Warte, lade Inhaltsverzeichnis..."));
+        co_await Letpendingeventsrun();
+        m_settings.Normalize();
+        folder = Targetfolder(Downloadfolder(m_settings), m_settings);
+
+        // The page is bounded like every request: a time-out and a largest size.
+        std::optional<QByteArray> page;
+        try {
+            m_http.Setreadtimeout(m_settings.ValueInt(Number::Timeout));
+            Httpreply answer = co_await m_http.Get(m_settings.Urltext(), Pagelimit);
+            page = std::move(answer.body);
+        } catch (const std::exception &) {
+            page.reset();
+        }
+        if (!page) {
+            m_view.Setdownloadurl(QStringLiteral("URL Download nicht möglich !"));
+            co_return;
+        }
+        links = Collectlinks(*page, Linkcapacity, found);
+    }
+    m_view.Setdownloadurl(QStringLiteral("%1 Dateien").arg(links.size()));
+
+    Beginrun();
+    m_fetcher.Clearstrip();
+    m_settings.Comboboxupdate();
+    m_view.Protocol(QStringLiteral("Start: ") + Protocoltime(QDateTime::currentDateTime()));
+    m_view.Protocol(QStringLiteral("Verzeichnis: ") + folder);
+    m_view.Protocol(QStringLiteral("URL: ") + m_settings.Urltext());
+    if (found > links.size())
+        m_view.Protocol(QStringLiteral("Die Seite verweist auf %1 Bilder; nur die ersten %2 werden geladen, "
+                                       "%3 bleiben aus.")
+                            .arg(found)
+                            .arg(links.size())
+                            .arg(found - links.size()));
+
+    for (qsizetype k = 0; k < links.size() && !Cancel; ++k)
+        co_await Fetchlink(folder, links[k]);
+
+    m_view.Protocol(QStringLiteral("Ende: ") + Protocoltime(QDateTime::currentDateTime()));
+    m_view.Setdownloadurl(QStringLiteral("Download beendet."));
+    m_view.Setstatus2(QString());
+}
+
+QCoro::Task<> Downloader::Fetchlink(const QString &folder, const QString &link) {
+    const QString name = Linkname(link);
+    m_view.Setstatus2(QString());
+    m_fetcher.Nextrow();
+    std::optional<QString> failure;
+    try {
+        int number = 0;
+        const qsizetype dot = link.indexOf(u'.');
+        const QString numbertext = dot >= 1 ? link.mid(1, dot - 1) : QString();
+        if (!Imagenumber(link, number))
+            throw Error(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(numbertext));
+        // A name from the server never leaves the run folder.
+        if (name.contains(u'/') || name.contains(u'\\'))
+            throw Error(QStringLiteral("ist kein gültiger Dateiname"));
+        const QChar kind = name.front();
+        const bool nac = kind == u'N' || kind == u'n';
+        const bool wac = kind == u'W' || kind == u'w';
+        if ((nac && m_registry.Known(Camera::Nac, number)) ||
+            (wac && m_registry.Known(Camera::Wac, number)) || Imagepresent(folder, name, m_settings)) {
+            co_await m_fetcher.Existsalready(name);
+            co_return;
+        }
+        const QString url = m_settings.Urltext() + name;
+        m_view.Setdownloadurl(name);
+        co_await Letpendingeventsrun();
+        const Serveranswer answer = co_await m_fetcher.Askserver(name, url);
+        co_await Letpendingeventsrun();
+        if (answer != Serveranswer::Accepted)
+            co_return;
+        const std::unique_ptr<Fetchedbody> body = co_await m_fetcher.Fetchbody(folder, name, url);
+        if (!body)
+            co_return;
+        co_await m_fetcher.Storeandshow(*body, name);
+        if (nac)
+            m_settings.setValueInt(Number::Telestart, number + 1);
+        else if (wac)
+            m_settings.setValueInt(Number::Wwstart, number + 1);
+        m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
+        co_await Letpendingeventsrun();
+    } catch (const std::exception &error) {
+        failure = Errortext(error);
+    }
+    if (failure)
+        co_await m_fetcher.Failed(name, *failure);
+}

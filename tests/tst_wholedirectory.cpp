@@ -1,0 +1,259 @@
+#include "download/Downloader.h"
+#include "download/Registry.h"
+#include "support/Fixtures.h"
+#include "support/Runfixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QString Serverdir = QStringLiteral("/multimedia/images/raw/orbJPGFullS07/");
+
+QByteArray Page(const QByteArrayList &links) {
+    QByteArray page = "<html><body><pre>\n<a href=\"../\">Parent Directory</a>\n";
+    for (const QByteArray &link : links)
+        page += "<a href=\"" + link + "\">" + link + "</a>\n";
+    return page + "</pre></body></html>\n";
+}
+
+// A whole-directory run against a scripted server into a real folder.
+struct Fixture : Runfixture {
+    Registry registry;
+    Downloader downloader{http, view, dialogs, settings, registry};
+
+    Fixture() {
+        settings.setUrltext(server.Url(Serverdir));
+        settings.setVerzeichnistext(folder("Bilder/"));
+    }
+    void Index(const QByteArray &page) { server.Serve(Serverdir, Answer::Image(page, "text/html")); }
+    void Image(const QString &name, const QByteArray &body = Jpegofsize(8000)) {
+        server.Serve(Serverdir + name, Answer::Image(body));
+    }
+    void Run() { QCoro::waitFor(downloader.Downloadpath()); }
+    // The protocol lines between the three header lines and the "Ende: " line.
+    QStringList Lines() const { return view.protocol.mid(3, view.protocol.size() - 4); }
+    QStringList Files() const {
+        QStringList files;
+        QDirIterator walk(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (walk.hasNext())
+            files << walk.next().mid(folder.path().size());
+        files.sort();
+        return files;
+    }
+};
+} // namespace
+
+class Wholedirectorytest : public QObject {
+    Q_OBJECT
+private slots:
+    void links_data() {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("a link in double quotes, upper-cased")
+            << QByteArray("<a href=\"N00000001.jpg\">x</a>") << QStringList{"N00000001.JPG"};
+        QTest::newRow("a lower-case tag is found")
+            << QByteArray("<a href=\"w00001234.jpg\">") << QStringList{"W00001234.JPG"};
+        QTest::newRow("single quotes are not collected")
+            << QByteArray("<a href='N00000001.jpg'>") << QStringList{};
+        QTest::newRow("two blanks between A and HREF are not collected")
+            << QByteArray("<a  href=\"N00000001.jpg\">") << QStringList{};
+        QTest::newRow("a link ending in .jpeg is not collected")
+            << QByteArray("<a href=\"N00000001.jpeg\">") << QStringList{};
+        QTest::newRow("the last link of the page counts, right at its end")
+            << QByteArray("<p><A HREF=\"N00000007.JPG\"") << QStringList{"N00000007.JPG"};
+        QTest::newRow("duplicates and path links stay as they stand")
+            << QByteArray("<a href=\"N1.jpg\"><a href=\"N1.jpg\"><a href=\"/x/THUMBS/N2.jpg\">")
+            << QStringList{"N1.JPG", "N1.JPG", "/X/THUMBS/N2.JPG"};
+        QTest::newRow("a quote that never closes ends the collection")
+            << QByteArray("<a href=\"N1.jpg\"><a href=\"N2.jpg") << QStringList{"N1.JPG"};
+    }
+    void links() {
+        QFETCH(QByteArray, page);
+        QFETCH(QStringList, links);
+        qsizetype found = -1;
+        QCOMPARE(Collectlinks(page, 30000, found), links);
+        QCOMPARE(found, links.size());
+    }
+
+    void aPageIsWalkedLikeARange() {
+        Fixture fixture;
+        fixture.Index(Page({"N00000001.jpg", "N00000002.jpg", "w00000004.jpg", "N00000001.jpg",
+                            "THUMBS/N00000001.jpg", "N00000009.jpg"}));
+        fixture.Image("N00000001.jpg");
+        fixture.Image("W00000004.jpg", Jpegofsize(7000));
+        fixture.Image("N00000009.jpg", Jpegofsize(300000)); // above the size window
+        fixture.settings.setValueInt(Number::Telestart, 50);
+        fixture.Run();
+
+        const QStringList protocol = fixture.view.protocol;
+        QVERIFY(protocol.value(0).startsWith(QStringLiteral("Start: ")));
+        QCOMPARE(protocol.value(1), "Verzeichnis: " + fixture.folder("Bilder/"));
+        QCOMPARE(protocol.value(2), "URL: " + fixture.server.Url(Serverdir));
+        QCOMPARE(
+            fixture.Lines(),
+            (QStringList{"Nur HTML: N00000001.jpg (8000) Bytes", "N00000002.jpg HTTP/1.1 404 Not Found",
+                         "Nur HTML: W00000004.jpg (7000) Bytes", "Datei: N00000001.jpg existiert schon !",
+                         "THUMBS/N00000001.jpg 'HUMBS/N00000001' ist kein gültiger Integerwert",
+                         "N00000009.jpg (300000) Bytes wird übersprungen"}));
+        QVERIFY(protocol.last().startsWith(QStringLiteral("Ende: ")));
+        QVERIFY(
+            fixture.view.downloadurlhistory.contains(QStringLiteral("Warte, lade Inhaltsverzeichnis...")));
+        QVERIFY(fixture.view.downloadurlhistory.contains(QStringLiteral("6 Dateien")));
+        QCOMPARE(fixture.view.downloadurl, QStringLiteral("Download beendet."));
+        QCOMPARE(fixture.Files(), (QStringList{"Bilder/N00000001.jpg", "Bilder/W00000004.jpg"}));
+        // Behind each stored image the start number of its camera: the number + 1.
+        QCOMPARE(fixture.settings.ValueInt(Number::Telestart), 2);
+        QCOMPARE(fixture.settings.ValueInt(Number::Wwstart), 5);
+        // One row per link from row 1; no pause after the failure, no "Downloadgröße" caption.
+        QCOMPARE(fixture.view.marks.size(), 6);
+        QCOMPARE(fixture.view.marks.first().row, 1);
+        QCOMPARE(fixture.view.marks.last().row, 6);
+        QVERIFY(!fixture.view.status2history.join(u'|').contains(QStringLiteral("Downloadgröße")));
+        QCOMPARE(fixture.dialogs.busyset, 1);
+        QCOMPARE(fixture.dialogs.busy, 0);
+        QVERIFY(fixture.dialogs.asked.isEmpty());
+    }
+
+    void answerTests_data() {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("6144 bytes with Kleiner 6 is fetched")
+            << Answer::Image(Jpegofsize(6144)) << "Nur HTML: N00000001.jpg (6144) Bytes";
+        QTest::newRow("6143 bytes is below the window")
+            << Answer::Image(Jpegofsize(6143)) << "N00000001.jpg (6143) Bytes wird übersprungen";
+        QByteArray page = Jpegofsize(9000);
+        page.replace(100, 6, "<hTmL>");
+        QTest::newRow("a body with <html> is not found and not stored")
+            << Answer::Image(page) << "N00000001.jpg wurde nicht gefunden";
+        QTest::newRow("a page as the answer is not found")
+            << Answer::Image("<html></html>", "text/html") << "N00000001.jpg wurde nicht gefunden";
+    }
+    void answerTests() {
+        QFETCH(Answer, answer);
+        QFETCH(QString, line);
+        Fixture fixture;
+        fixture.Index(Page({"N00000001.jpg"}));
+        fixture.server.Serve(Serverdir + "N00000001.jpg", answer);
+        fixture.Run();
+        QCOMPARE(fixture.Lines(), QStringList{line});
+        QCOMPARE(fixture.folder.Exists("Bilder/N00000001.jpg"), line.startsWith(QStringLiteral("Nur HTML")));
+    }
+
+    void separatorsAreAppendedInTheSettings() {
+        Fixture fixture;
+        const QString url = fixture.server.Url(Serverdir);
+        fixture.settings.setUrltext(url.chopped(1));
+        fixture.settings.setVerzeichnistext(fixture.folder("Bilder"));
+        fixture.Index(Page({"N00000001.jpg"}));
+        fixture.Image("N00000001.jpg");
+        fixture.Run();
+        QCOMPARE(fixture.settings.Urltext(), url);
+        QCOMPARE(fixture.settings.Verzeichnistext(), fixture.folder("Bilder/"));
+        QVERIFY(fixture.folder.Exists("Bilder/N00000001.jpg"));
+        QCOMPARE(fixture.server.Requests().value(0).path, Serverdir.toUtf8());
+    }
+
+    void withUrlmapTheRunFolderIsTheAddressesLastSegment() {
+        Fixture fixture;
+        fixture.settings.setUrlmap(true);
+        fixture.Index(Page({"N00000001.jpg"}));
+        fixture.Image("N00000001.jpg");
+        fixture.Run();
+        QCOMPARE(fixture.view.protocol.value(1), "Verzeichnis: " + fixture.folder("Bilder/orbJPGFullS07/"));
+        QCOMPARE(fixture.Files(), QStringList{"Bilder/orbJPGFullS07/N00000001.jpg"});
+    }
+
+    void aPageThatCannotBeLoadedEndsTheCommand_data() {
+        QTest::addColumn<Answer>("page");
+        QTest::newRow("404") << Answer::Status("HTTP/1.1 404 Not Found");
+        Answer silent = Answer::Image("<a href=\"N00000001.jpg\">", "text/html");
+        silent.delayms = 3000;
+        QTest::newRow("a page that does not come within the time-out") << silent;
+    }
+    void aPageThatCannotBeLoadedEndsTheCommand() {
+        QFETCH(Answer, page);
+        Fixture fixture;
+        fixture.settings.setValueInt(Number::Timeout, 200);
+        fixture.server.Serve(Serverdir, page);
+        fixture.Run();
+        QCOMPARE(fixture.view.downloadurl, QStringLiteral("URL Download nicht möglich !"));
+        QVERIFY(fixture.view.protocol.isEmpty());
+        QCOMPARE(fixture.view.clears, 0);
+        QCOMPARE(fixture.server.Requests().size(), 1);
+        QCOMPARE(fixture.dialogs.busy, 0);
+    }
+
+    void cancelCompletesTheCurrentLink() {
+        Fixture fixture;
+        fixture.Index(Page({"N00000001.jpg", "N00000002.jpg"}));
+        Answer slow = Answer::Image(Jpegofsize(8000));
+        slow.delayms = 300;
+        fixture.server.Serve(Serverdir + "N00000001.jpg", slow);
+        fixture.Image("N00000002.jpg");
+        QTimer::singleShot(150, [&] { fixture.downloader.Requestcancel(); });
+        fixture.Run();
+        QCOMPARE(fixture.Lines(), QStringList{"Nur HTML: N00000001.jpg (8000) Bytes"});
+        QVERIFY(fixture.view.protocol.last().startsWith(QStringLiteral("Ende: ")));
+        QCOMPARE(fixture.view.downloadurl, QStringLiteral("Download beendet."));
+    }
+
+    void namesFromLinksStayInsideTheRunFolder_data() {
+        QTest::addColumn<QByteArray>("link");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("parent folders")
+            << QByteArray("../../N00000001.JPG") << ".jpg '' ist kein gültiger Integerwert";
+        QTest::newRow("an absolute path")
+            << QByteArray("/N00000001.JPG") << "/N00000001.jpg 'N00000001' ist kein gültiger Integerwert";
+        QTest::newRow("a sub-folder")
+            << QByteArray("THUMBS/N00000001.JPG")
+            << "THUMBS/N00000001.jpg 'HUMBS/N00000001' ist kein gültiger Integerwert";
+        QTest::newRow("another host") << QByteArray("http://other.host/x/N00000001.JPG")
+                                      << "HTTP://OTHER.jpg 'TTP://OTHER' ist kein gültiger Integerwert";
+        QTest::newRow("a separator right after the letter")
+            << QByteArray("N/5.JPG") << "N/5.jpg '/5' ist kein gültiger Integerwert";
+        QTest::newRow("a separator in front of a number")
+            << QByteArray("/5.JPG") << "/5.jpg ist kein gültiger Dateiname";
+        QTest::newRow("a query after the name is stored inside")
+            << QByteArray("N00000001.JPG?x=/../../y.JPG") << "Nur HTML: N00000001.jpg (8000) Bytes";
+    }
+    void namesFromLinksStayInsideTheRunFolder() {
+        QFETCH(QByteArray, link);
+        QFETCH(QString, line);
+        Fixture fixture;
+        fixture.Index(Page({link}));
+        fixture.Image("N00000001.jpg");
+        fixture.Run();
+        QCOMPARE(fixture.Lines(), QStringList{line});
+        QCOMPARE(fixture.view.marks.value(0).colour,
+                 line.startsWith(QStringLiteral("Nur HTML")) ? Outcome::Stored : Outcome::Failed);
+        const QStringList expected =
+            line.startsWith(QStringLiteral("Nur HTML")) ? QStringList{"Bilder/N00000001.jpg"} : QStringList{};
+        QCOMPARE(fixture.Files(), expected);
+        QCOMPARE(fixture.server.Requests().size(), expected.isEmpty() ? 1 : 3);
+    }
+
+    void linksBeyondTheCapacityAreNamedInTheProtocol() {
+        Fixture fixture;
+        QByteArrayList links;
+        for (int number = 1; number <= Downloader::Linkcapacity + 3; ++number) {
+            links << Imagename(u'N', number).toLatin1();
+            fixture.registry.Mark(Camera::Nac, number, true); // known: walked without requests
+        }
+        fixture.Index(Page(links));
+        fixture.Run();
+        QCOMPARE(
+            fixture.view.protocol.value(3),
+            QStringLiteral(
+                "Die Seite verweist auf 30003 Bilder; nur die ersten 30000 werden geladen, 3 bleiben aus."));
+        QCOMPARE(fixture.view.protocol.size(), 3 + 1 + 30000 + 1);
+        QCOMPARE(fixture.view.protocol.value(30003),
+                 QStringLiteral("Datei: N00030000.jpg existiert schon !"));
+        QVERIFY(fixture.view.downloadurlhistory.contains(QStringLiteral("30000 Dateien")));
+        QCOMPARE(fixture.server.Requests().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(Wholedirectorytest)
+#include "tst_wholedirectory.moc"
