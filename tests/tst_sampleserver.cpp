@@ -3,6 +3,9 @@
 #include "download/Registry.h"
 #include "support/Runfixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -39,6 +42,12 @@ private:
     QString m_base;
 };
 
+// A run of the program's downloader against the sample server.
+struct Runner : Runfixture {
+    Registry registry;
+    Downloader downloader{http, view, dialogs, settings, registry};
+};
+
 QByteArray Get(Http &http, const QString &url, QString *error = nullptr) {
     QByteArray body;
     auto run = [&]() -> QCoro::Task<> {
@@ -53,7 +62,7 @@ QByteArray Get(Http &http, const QString &url, QString *error = nullptr) {
     return body;
 }
 
-const QStringList Small = {"--images", "20", "--directories", "2", "--size", "256"};
+const QStringList Small = {"--images", "20", "--directories", "2", "--gapimages", "5", "--size", "256"};
 
 } // namespace
 
@@ -71,7 +80,7 @@ private slots:
              QRegularExpression(QStringLiteral("<a href=\"([NW]\\d{8}\\.jpg)\">")).globalMatch(page))
             names << match.captured(1);
         QVERIFY(names.size() > 10);
-        QVERIFY(names.size() < 40); // numbers 21 to 40, with gaps, NAC and some WAC
+        QVERIFY(names.size() < 45); // numbers 21 to 40 and 12405 to 12409, with gaps, NAC and some WAC
         for (const QString &name : names) {
             const Httpreply answer = QCoro::waitFor(http.Head(directory + name));
             QCOMPARE(answer.code, 200);
@@ -111,9 +120,8 @@ private slots:
 
     void aRangeDownloadStoresTheImages() {
         Sampleserver server(Small);
-        Runfixture fixture;
-        Registry registry;
-        Downloader downloader(fixture.http, fixture.view, fixture.dialogs, fixture.settings, registry);
+        Runner fixture;
+        Downloader &downloader = fixture.downloader;
         fixture.settings.setUrltext(server.Base() + "/multimedia/images/raw/orbJPGFullC44");
         fixture.settings.setVerzeichnistext(fixture.folder("Bilder"));
         fixture.settings.setValueInt(Number::Telestart, 1);
@@ -133,6 +141,46 @@ private slots:
         fixture.settings.setValueInt(Number::Telestart, 1);
         QCoro::waitFor(downloader.Downloadtele(Camera::Nac));
         QCOMPARE(fixture.view.protocol.filter(QStringLiteral("existiert schon")).size(), stored.size());
+    }
+
+    void wholeDirectoryAndGapFillingFindTheirImages() {
+        // Gap area: S00 holds 12500 to 12509, S01 12510 to 12519, S02 12520 to 12529, S03 12530 on.
+        Sampleserver server({"--images", "20", "--directories", "3", "--gapfirst", "12500", "--gapimages",
+                             "10", "--size", "64"});
+        Runner fixture;
+        Downloader &downloader = fixture.downloader;
+        fixture.settings.setUrltext(server.Base() + "/multimedia/images/raw/orbJPGFullS01/");
+        fixture.settings.setVerzeichnistext(fixture.folder("Ganz"));
+        fixture.settings.setValueInt(Number::Kleiner, 0);
+        QCoro::waitFor(downloader.Downloadpath());
+        const QString page = QString::fromUtf8(Get(fixture.http, fixture.settings.Urltext()));
+        const qsizetype links = page.count(QStringLiteral("<a href=\"")) - 1; // less the parent folder
+        QVERIFY(links > 20);
+        QCOMPARE(QDir(fixture.folder("Ganz")).entryList(QDir::Files).size(), links);
+        QVERIFY(QFile::exists(fixture.folder("Ganz/N00012510.jpg")) ||
+                QFile::exists(fixture.folder("Ganz/N00012511.jpg")));
+
+        downloader.Imageserver = server.Base();
+        fixture.settings.setVerzeichnistext(fixture.folder("Lücken"));
+        fixture.settings.setValueInt(Number::Telestart, 12533);
+        fixture.settings.setValueInt(Number::Wwstart, 1168);
+        fixture.dialogs.answers = {QStringLiteral("3")};
+        QCoro::waitFor(downloader.Fillgaps());
+        // Every NAC number from 12533 down to 12522 that the server holds lands in the folder of
+        // its directory, 02 or 03.
+        int stored = 0;
+        for (int number = 12522; number <= 12533; ++number) {
+            const QString name = Imagename(u'N', number);
+            const QString directory = number < 12530 ? QStringLiteral("02/") : QStringLiteral("03/");
+            const bool there = QFile::exists(fixture.folder("Lücken/" + directory + name));
+            const QString url = server.Base() + "/multimedia/images/raw/orbJPGFullS" + directory + name;
+            QString error;
+            Get(fixture.http, url, &error);
+            QCOMPARE(there, error.isEmpty());
+            stored += there ? 1 : 0;
+        }
+        QVERIFY(stored >= 8);
+        QVERIFY(!QFileInfo::exists(fixture.folder("Lücken/01")));
     }
 
     void stopsOnSigtermAtAnyMoment() {

@@ -94,10 +94,18 @@ std::string Encode(const std::vector<unsigned char> &pixels, int width, int heig
 
 Catalogue::Catalogue(const Options &options) : m_options(options) {
     m_directories.push_back("orbJPGFullC44");
-    for (int d = 1; d <= options.directories; ++d) {
+    m_blocks.push_back({{options.first, options.first + options.images - 1}});
+    for (int d = 0; d <= options.directories; ++d) {
         char name[32];
         std::snprintf(name, sizeof name, "orbJPGFullS%02d", d);
         m_directories.push_back(name);
+        std::vector<Block> blocks;
+        if (d > 0)
+            blocks.push_back(
+                {options.first + d * options.images, options.first + (d + 1) * options.images - 1});
+        const int gap = options.gapfirst + d * options.gapimages;
+        blocks.push_back({gap, gap + options.gapimages - 1});
+        m_blocks.push_back(blocks);
     }
     for (int i = 0; i < Poolsize; ++i) {
         const int nac = options.nacsize;
@@ -106,23 +114,22 @@ Catalogue::Catalogue(const Options &options) : m_options(options) {
     }
 }
 
-std::optional<std::pair<int, int>> Catalogue::Numbers(const std::string &directory) const {
+std::optional<std::vector<Catalogue::Block>> Catalogue::Numbers(const std::string &directory) const {
     for (std::size_t i = 0; i < m_directories.size(); ++i) {
-        if (m_directories[i] == directory) {
-            const int from = m_options.first + int(i) * m_options.images;
-            return std::make_pair(from, from + m_options.images - 1);
-        }
+        if (m_directories[i] == directory)
+            return m_blocks[i];
     }
     return std::nullopt;
 }
 
 std::optional<std::string> Catalogue::Directoryof(int number) const {
-    if (number < m_options.first)
-        return std::nullopt;
-    const std::size_t index = std::size_t((number - m_options.first) / m_options.images);
-    if (index >= m_directories.size())
-        return std::nullopt;
-    return m_directories[index];
+    for (std::size_t i = 0; i < m_directories.size(); ++i) {
+        for (const Block &block : m_blocks[i]) {
+            if (number >= block.first && number <= block.second)
+                return m_directories[i];
+        }
+    }
+    return std::nullopt;
 }
 
 bool Catalogue::Exists(char letter, int number) const {
@@ -142,13 +149,15 @@ std::string Catalogue::Imagename(char letter, int number) {
 
 std::vector<std::string> Catalogue::Names(const std::string &directory) const {
     std::vector<std::string> names;
-    const auto numbers = Numbers(directory);
-    if (!numbers)
+    const auto blocks = Numbers(directory);
+    if (!blocks)
         return names;
-    for (int n = numbers->first; n <= numbers->second; ++n) {
-        for (char letter : {'N', 'W'}) {
-            if (Exists(letter, n))
-                names.push_back(Imagename(letter, n));
+    for (const Block &block : *blocks) {
+        for (int n = block.first; n <= block.second; ++n) {
+            for (char letter : {'N', 'W'}) {
+                if (Exists(letter, n))
+                    names.push_back(Imagename(letter, n));
+            }
         }
     }
     return names;

@@ -5,17 +5,21 @@
 #include <vector>
 
 // What the sample server holds: a mission-like tree of numbered server directories
-// ("orbJPGFullC44", then "orbJPGFullS01" onwards), each with a block of image numbers, some
-// of them missing. Everything follows from the options, so the same options always give the
-// same directories, numbers and bytes.
+// ("orbJPGFullC44", then "orbJPGFullS00" onwards), each with blocks of image numbers, some of
+// them missing. The low blocks (from first, images per directory) sit in C44 and S01 onwards;
+// the gap area (from gapfirst, gapimages per directory) spreads over S00 onwards, above the
+// lowest numbers gap filling walks to (NAC 12522, WAC 1169). Everything follows from the
+// options, so the same options always give the same directories, numbers and bytes.
 struct Options {
     std::string address = "127.0.0.1";
     int port = 8642;
-    int directories = 9; // S directories besides C44
-    int images = 200;    // image numbers per directory
-    int first = 1;       // the first image number
-    int nacsize = 1024;  // NAC frames are square; WAC frames half as wide and high
-    int latencyms = 0;   // added before every answer
+    int directories = 9;  // S directories besides C44
+    int images = 200;     // image numbers per directory
+    int first = 1;        // the first image number
+    int gapfirst = 12400; // the first number of the gap area
+    int gapimages = 60;   // image numbers per directory in the gap area
+    int nacsize = 1024;   // NAC frames are square; WAC frames half as wide and high
+    int latencyms = 0;    // added before every answer
 };
 
 class Catalogue {
@@ -24,8 +28,10 @@ public:
 
     // The directory names in serving order: C44 first.
     const std::vector<std::string> &Directories() const { return m_directories; }
-    // The image numbers of a directory, or nothing for an unknown directory.
-    std::optional<std::pair<int, int>> Numbers(const std::string &directory) const;
+    // The blocks of image numbers of a directory (first and last, inclusive), or nothing for
+    // an unknown directory.
+    using Block = std::pair<int, int>;
+    std::optional<std::vector<Block>> Numbers(const std::string &directory) const;
     // Whether the image of that letter and number exists (in any directory).
     bool Exists(char letter, int number) const;
     // The directory that holds a number, or nothing.
@@ -42,6 +48,7 @@ public:
 private:
     Options m_options;
     std::vector<std::string> m_directories;
-    std::vector<std::string> m_nacpool; // a few base pictures; each image carries its own name
+    std::vector<std::vector<Block>> m_blocks; // per directory
+    std::vector<std::string> m_nacpool;       // a few base pictures; each image carries its own name
     std::vector<std::string> m_wacpool;
 };

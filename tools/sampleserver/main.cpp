@@ -20,9 +20,12 @@ namespace {
 
 void Usage() {
     std::cerr << "usage: orbelin_sampleserver [--address A] [--port P] [--directories N] [--images N]\n"
-                 "                            [--first N] [--size PIXELS] [--latency MS]\n"
-                 "Serves /multimedia/images/raw/orbJPGFullC44/ and orbJPGFullS01/ onwards on A:P\n"
-                 "(default 127.0.0.1:8642), and the update folder /download/.\n";
+                 "                            [--first N] [--gapfirst N] [--gapimages N] [--size PIXELS]\n"
+                 "                            [--latency MS]\n"
+                 "Serves /multimedia/images/raw/orbJPGFullC44/ and orbJPGFullS00/ onwards on A:P\n"
+                 "(default 127.0.0.1:8642), and the update folder /download/. C44 and S01 onwards\n"
+                 "hold --images numbers each from --first; S00 onwards also hold --gapimages numbers\n"
+                 "each from --gapfirst, for gap filling.\n";
 }
 
 bool Parse(int argc, char **argv, Options &options) {
@@ -46,6 +49,10 @@ bool Parse(int argc, char **argv, Options &options) {
             options.images = int(std::max(number, 1L));
         else if (option == "--first")
             options.first = int(number);
+        else if (option == "--gapfirst")
+            options.gapfirst = int(number);
+        else if (option == "--gapimages")
+            options.gapimages = int(std::max(number, 1L));
         else if (option == "--size")
             options.nacsize = int(std::clamp(number, 16L, 8192L));
         else if (option == "--latency")
@@ -156,10 +163,13 @@ int main(int argc, char **argv) {
     while (!server.is_running() && !ended)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!ended) {
-        const auto first = catalogue.Numbers("orbJPGFullC44")->first;
-        const auto last = catalogue.Numbers(catalogue.Directories().back())->second;
+        const int first = options.first;
+        const int last = options.first + (options.directories + 1) * options.images - 1;
+        const int gapfirst = options.gapfirst;
+        const int gaplast = options.gapfirst + (options.directories + 1) * options.gapimages - 1;
         std::cout << "orbelin_sampleserver: http://" << options.address << ":" << port
-                  << "/multimedia/images/raw/ with images " << first << " to " << last << std::endl;
+                  << "/multimedia/images/raw/ with images " << first << " to " << last << " and " << gapfirst
+                  << " to " << gaplast << std::endl;
     }
     // The stop signals have been blocked in every thread since the start, so one that came at
     // any moment before is still pending here.
