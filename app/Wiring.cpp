@@ -1,9 +1,10 @@
 #include "app/Wiring.h"
 
 #include "download/Orbelindownloadermain.h"
+#include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
 
-void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings) {
+void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings, Listexchange &lists) {
     // The runs read and write the settings through the dialog's controls.
     mainwindow.Setsettings(&settings);
     // "Einstellungen" shows the dialog without making it modal.
@@ -14,4 +15,12 @@ void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings
     });
     // Closing the dialog writes the protocol of the program run, which the main window keeps.
     settings.Setprotocolwriter([&mainwindow] { mainwindow.Writeprotocol(); });
+    // The list commands of the "Datei" menu, and the list import at the settings' creation.
+    Torbelindownloader::Listcommands commands;
+    commands.exportlists = [&lists] { return lists.Exportlists(); };
+    commands.importlists = [&lists] { return lists.Importlists(false); };
+    commands.exportinformation = [&lists] { return lists.Exportinformation(); };
+    commands.importinformation = [&lists] { return lists.Importinformation(); };
+    mainwindow.Setlistcommands(commands);
+    settings.Setstartupimport([&lists] { return lists.Importlists(true); });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+class Listexchange;
 class Teinstellungsformular;
 class Torbelindownloader;
 
 // Connects the three program-wide windows: everything one window needs of another goes
 // through here, so that no window knows another's class.
-void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings);
+// The list commands run on lists, which reads and writes the main window's registry.
+void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings, Listexchange &lists);

@@ -2,6 +2,7 @@
 #include "app/Wiring.h"
 #include "base/Folders.h"
 #include "download/Orbelindownloadermain.h"
+#include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
 
 #include <QApplication>
@@ -23,7 +24,8 @@ int main(int argc, char *argv[]) {
     Torbelindownloader mainwindow;
     Teinstellungsformular settings(&mainwindow);
     Tinfodialog info(&mainwindow);
-    Wirewindows(mainwindow, settings);
+    Listexchange lists(mainwindow.Knownimages(), settings, mainwindow.Boxes());
+    Wirewindows(mainwindow, settings, lists);
     settings.FormCreate();
 
     mainwindow.show();

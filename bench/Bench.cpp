@@ -2,6 +2,7 @@
 //   orbelin_bench range URL FOLDER FIRST LAST   range download of NAC numbers FIRST..LAST
 //   orbelin_bench scan FOLDER                   Markfolder over a tree, then Imagepresent lookups
 //   orbelin_bench decode FILE...                the preview decode of each file
+//   orbelin_bench lists FOLDER                  list export/import over a tree, full-size lists
 // Each prints "key=value" lines.
 #include "download/Downloader.h"
 #include "download/Folderscan.h"
@@ -9,6 +10,7 @@
 #include "download/Preview.h"
 #include "download/Registry.h"
 #include "download/Statusview.h"
+#include "lists/Listexchange.h"
 #include "settings/Plainsettings.h"
 #include "support/Recordingdialogs.h"
 
@@ -163,6 +165,53 @@ int Decode(const QStringList &files) {
     return pixels > 0 ? 0 : 1;
 }
 
+int Lists(const QStringList &args) {
+    const QString folder = args.value(0);
+    Registry registry;
+    Plainsettings settings;
+    settings.setVerzeichnistext(folder);
+    Recordingdialogs dialogs;
+    Listexchange lists(registry, settings, dialogs);
+    QElapsedTimer timer;
+
+    // "Export Datei" over the tree: both scans and both lists.
+    dialogs.answers = {folder + Listexchange::Naclist};
+    timer.start();
+    QCoro::waitFor(lists.Exportlists());
+    const double exportms = timer.nsecsElapsed() / 1e6;
+    dialogs.answers = {folder + Listexchange::Naclist};
+    timer.restart();
+    QCoro::waitFor(lists.Importlists(false));
+    const double importms = timer.nsecsElapsed() / 1e6;
+
+    // Lists of the full range: 1,000,001 bytes written, 1,000,000 read back.
+    registry.Flags(Camera::Nac).fill('\1');
+    const QString full = folder + QStringLiteral("full.bin");
+    timer.restart();
+    Writeflags(full, registry, Camera::Nac, Registry::Highestnumber);
+    const double writems = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    const qint64 read = Readflags(full, registry, Camera::Nac);
+    const double readms = timer.nsecsElapsed() / 1e6;
+    QFile::remove(full);
+
+    // "Export Verzeichnisinformationen" over the tree, both files written.
+    dialogs.answers = {folder, folder + QStringLiteral("nacinfo.bin"),
+                       folder + QStringLiteral("wacinfo.bin")};
+    timer.restart();
+    QCoro::waitFor(lists.Exportinformation());
+    const double informationms = timer.nsecsElapsed() / 1e6;
+    for (const char *name : {"nacliste.bin", "wacliste.bin", "nacinfo.bin", "wacinfo.bin"})
+        QFile::remove(folder + QLatin1String(name));
+
+    std::printf(
+        "export_ms=%.1f\nimport_ms=%.1f\nfull_write_ms=%.1f\nfull_read_ms=%.1f\nfull_read_bytes=%lld\n"
+        "information_export_ms=%.1f\nerrors=%lld\n",
+        exportms, importms, writems, readms, (long long)read, informationms,
+        (long long)dialogs.Told(Recordingdialogs::Box::Error).size());
+    return dialogs.Told(Recordingdialogs::Box::Error).isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -175,6 +224,10 @@ int main(int argc, char *argv[]) {
         return Scan(args);
     if (command == QLatin1String("decode") && !args.isEmpty())
         return Decode(args);
-    std::fprintf(stderr, "usage: orbelin_bench range URL FOLDER FIRST LAST | scan FOLDER | decode FILE...\n");
+    if (command == QLatin1String("lists") && args.size() == 1)
+        return Lists(args);
+    std::fprintf(
+        stderr,
+        "usage: orbelin_bench range URL FOLDER FIRST LAST | scan FOLDER | decode FILE... | lists FOLDER\n");
     return 2;
 }

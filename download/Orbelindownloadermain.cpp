@@ -111,16 +111,23 @@ void Torbelindownloader::Buildmenu() {
     QAction *picture = Additem(datei, "Ffnebilddatei1", QStringLiteral("Öffne Bilddatei"),
                                QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(picture, &QAction::triggered, this, [this] { Ffnebilddatei1Click(); });
-    later << Additem(datei, "Importdatei1", QStringLiteral("&Import Datei"),
-                     QKeySequence(Qt::CTRL | Qt::Key_I));
-    later << Additem(datei, "Exportdatei1", QStringLiteral("&Export Datei"),
-                     QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_importlists =
+        Additem(datei, "Importdatei1", QStringLiteral("&Import Datei"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(m_importlists, &QAction::triggered, this, &Torbelindownloader::Importdateinamenclick);
+    m_exportlists =
+        Additem(datei, "Exportdatei1", QStringLiteral("&Export Datei"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(m_exportlists, &QAction::triggered, this, &Torbelindownloader::Exportdateinamen1Click);
     QAction *ignore = Additem(datei, "Ignorieredatei1", QStringLiteral("Ignoriere &Datei"), none);
     connect(ignore, &QAction::triggered, this, &Torbelindownloader::Normalermodus1Click);
-    later << Additem(datei, "Importverzeichnisinformationen1",
-                     QStringLiteral("Import Verzeichnisinformationen"), none);
-    later << Additem(datei, "Exportverzeichnisinformationen1",
-                     QStringLiteral("Export Verzeichnisinformationen"), none);
+    m_importinformation = Additem(datei, "Importverzeichnisinformationen1",
+                                  QStringLiteral("Import Verzeichnisinformationen"), none);
+    connect(m_importinformation, &QAction::triggered, this,
+            &Torbelindownloader::Importverzeichnisinformationen1Click);
+    m_exportinformation = Additem(datei, "Exportverzeichnisinformationen1",
+                                  QStringLiteral("Export Verzeichnisinformationen"), none);
+    connect(m_exportinformation, &QAction::triggered, this,
+            &Torbelindownloader::Exportverzeichnisinformationen1Click);
+    later << m_importlists << m_exportlists << m_importinformation << m_exportinformation;
     QAction *quit =
         Additem(datei, "Beenden1", QStringLiteral("&Beenden"), QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(quit, &QAction::triggered, this, &Torbelindownloader::Beenden1Click);
@@ -212,8 +219,38 @@ void Torbelindownloader::Lckenfllen1Click() {
     Startrun([this] { return m_downloader->Fillgaps(); });
 }
 
+void Torbelindownloader::Setlistcommands(const Listcommands &commands) {
+    m_listcommands = commands;
+    const std::pair<QAction *, bool> items[] = {{m_exportlists, bool(commands.exportlists)},
+                                                {m_importlists, bool(commands.importlists)},
+                                                {m_exportinformation, bool(commands.exportinformation)},
+                                                {m_importinformation, bool(commands.importinformation)}};
+    for (const auto &[item, given] : items) {
+        item->setEnabled(given && !m_running);
+        m_runcommands.removeAll(item);
+        if (given)
+            m_runcommands << item;
+    }
+}
+
+void Torbelindownloader::Exportdateinamen1Click() {
+    Startrun(m_listcommands.exportlists);
+}
+
+void Torbelindownloader::Importdateinamenclick() {
+    Startrun(m_listcommands.importlists);
+}
+
+void Torbelindownloader::Exportverzeichnisinformationen1Click() {
+    Startrun(m_listcommands.exportinformation);
+}
+
+void Torbelindownloader::Importverzeichnisinformationen1Click() {
+    Startrun(m_listcommands.importinformation);
+}
+
 void Torbelindownloader::Startrun(const std::function<QCoro::Task<>()> &run) {
-    if (m_running || !m_downloader)
+    if (m_running || !m_downloader || !run)
         return; // the commands are disabled meanwhile; a shortcut queued before that is dropped
     m_running = true;
     for (QAction *command : m_runcommands)

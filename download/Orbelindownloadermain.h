@@ -19,8 +19,8 @@ class Settingsvalues;
 class Statusstrip;
 
 // The main window: menu, the 512 x 512 image area, the status strip, the two labels and the
-// cancel button. It owns the known-image registry, the link table, the protocol and the HTTP
-// client for images, starts the runs and shows what they report.
+// cancel button. It owns the known-image registry, the protocol and the HTTP client for
+// images, starts the runs and shows what they report.
 class Torbelindownloader : public QMainWindow, public Statusview {
     Q_OBJECT
 public:
@@ -34,8 +34,14 @@ public:
     Dialogs &Boxes() const { return *m_dialogs; }
     void Usedialogs(Dialogs &dialogs);
 
+    // The list commands of the "Datei" menu, built outside the window: each item is enabled
+    // once its command is given, and runs like a download, one command at a time.
+    struct Listcommands {
+        std::function<QCoro::Task<>()> exportlists, importlists, exportinformation, importinformation;
+    };
+    void Setlistcommands(const Listcommands &commands);
+
     Registry &Knownimages() { return m_registry; }
-    Linktable &Dateinamen() { return m_dateinamen; }
     QStringList &Protokoll() { return m_protokoll; }
     // The download runs, there once the settings dialog is known.
     Downloader *Engine() const { return m_downloader.get(); }
@@ -53,6 +59,10 @@ public:
     void Downloadtelebutclick(Camera camera);
     void Downloadpathclick();
     void Lckenfllen1Click();
+    void Exportdateinamen1Click();
+    void Importdateinamenclick();
+    void Exportverzeichnisinformationen1Click();
+    void Importverzeichnisinformationen1Click();
     void Normalermodus1Click();
     void Cancelbutclick();
     void Beenden1Click();
@@ -94,7 +104,6 @@ private:
     QCoro::Task<> Closeaftererrors(QStringList errors);
 
     Registry m_registry;
-    Linktable m_dateinamen;
     QStringList m_protokoll;
     Settingsvalues *m_settings = nullptr;
     Windowdialogs m_boxes{this};
@@ -103,6 +112,11 @@ private:
     Http m_http;
     std::unique_ptr<Downloader> m_downloader;
     QList<QAction *> m_runcommands;
+    Listcommands m_listcommands;
+    QAction *m_exportlists = nullptr;
+    QAction *m_importlists = nullptr;
+    QAction *m_exportinformation = nullptr;
+    QAction *m_importinformation = nullptr;
     bool m_running = false;
     bool m_closewhenstopped = false;
     bool m_closeconfirmed = false; // the close ran its steps and showed their errors

@@ -15,10 +15,3 @@ void Registry::Clear() {
     m_narray.fill('\0');
     m_warray.fill('\0');
 }
-
-bool Linktable::Add(const QString &name) {
-    if (m_names.size() >= Capacity)
-        return false;
-    m_names << name;
-    return true;
-}

@@ -31,20 +31,3 @@ private:
     QByteArray m_narray;
     QByteArray m_warray;
 };
-
-// Dateinamen: the image file names found on an index page, slots numbered from 1, at most
-// 30,000 of them.
-class Linktable {
-public:
-    static constexpr int Capacity = 30000;
-
-    // False, storing nothing, when the table is full.
-    bool Add(const QString &name);
-    int Count() const { return int(m_names.size()); }
-    // Slot index, 1 to Count().
-    const QString &At(int index) const { return m_names.at(index - 1); }
-    void Clear() { m_names.clear(); }
-
-private:
-    QStringList m_names;
-};

@@ -269,7 +269,10 @@ void Teinstellungsformular::FormCreate() {
         for (const QString &url : Predefinedurls())
             Urllist().insert(Urllist().count(), url);
     }
-    // The start-up import of the known-image lists from the download folder goes here.
+    // The lists' error boxes are awaited while the program starts; the import goes on by
+    // itself when they are closed.
+    if (m_startupimport && !Verzeichnistext().trimmed().isEmpty())
+        m_startupimport();
 }
 
 std::optional<QString> Teinstellungsformular::FormClose() {

@@ -39,8 +39,12 @@ public:
     void Usedialogs(Dialogs &dialogs) { m_dialogs = &dialogs; }
     // What writes the program run's protocol file when the dialog is closed.
     void Setprotocolwriter(std::function<void()> writer) { m_protocolwriter = std::move(writer); }
+    // What imports the known-image lists from the download folder at the end of creation.
+    void Setstartupimport(std::function<QCoro::Task<>()> import) { m_startupimport = std::move(import); }
 
-    // Creation: placement, values (with the backup repair), the two recently-used lists.
+    // Creation: placement, values (with the backup repair), the two recently-used lists, then
+    // the import of the known-image lists from the download folder (skipped while no download
+    // folder is set, as on a first start).
     void FormCreate();
     // Closing: placement, values, lists and their files, the protocol file. Every file is
     // tried; the failures, each naming its file and the reason, or nothing when all were
@@ -104,6 +108,7 @@ private:
     Windowdialogs m_boxes{this};
     Dialogs *m_dialogs = &m_boxes;
     std::function<void()> m_protocolwriter;
+    std::function<QCoro::Task<>()> m_startupimport;
     bool m_programending = false; // the program is ending: closing saves nothing
     bool m_closeanyway = false;   // the person chose to close although saving failed
     bool m_offering = false;      // the question after a failed save is open

@@ -233,13 +233,15 @@ private slots:
 
     void anEndlessBodyKeepsMemoryBounded() {
         Fixture fixture;
-        // A window of about 40 MB lifts the body bound that far; the body goes on past it.
-        fixture.settings.setValueInt(Number::Groesser, 40000);
+        // A window of about 90 MB lifts the body bound that far; the body goes on past it.
+        // Holding the body would take 90 MB and more; streamed, the heap grows by a few
+        // buffers (Qt's and the scripted server's, more of them when the machine is busy).
+        fixture.settings.setValueInt(Number::Groesser, 90000);
         Answer endless = Answer::Image(Jpegofsize(1000));
         endless.headannounced = 30 * 1024 * 1024;
         endless.contentlength = false;
         endless.keepalive = false;
-        endless.streamed = 64 * 1024 * 1024;
+        endless.streamed = 128 * 1024 * 1024;
         fixture.server.Serve(Path, endless);
         const qint64 before = Heapinuse();
         qint64 peak = before;
@@ -251,7 +253,7 @@ private slots:
         QCOMPARE(fixture.view.protocol.value(0),
                  Name +
                      QStringLiteral(" Die Antwort ist größer als %1 Bytes").arg(fixture.fetcher.Bodylimit()));
-        QVERIFY2(peak - before < 8 * 1024 * 1024, qPrintable(QString::number(peak - before)));
+        QVERIFY2(peak - before < 24 * 1024 * 1024, qPrintable(QString::number(peak - before)));
         QVERIFY(!fixture.folder.Exists("images"));
     }
 

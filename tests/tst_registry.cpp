@@ -46,18 +46,6 @@ private slots:
         QVERIFY(!registry.Known(Camera::Wac, 7));
     }
 
-    void linktableHoldsThirtyThousandNames() {
-        Linktable table;
-        for (int i = 1; i <= Linktable::Capacity; ++i)
-            QVERIFY(table.Add(Imagename(u'N', i)));
-        QVERIFY(!table.Add(QStringLiteral("N99999999.jpg")));
-        QCOMPARE(table.Count(), 30000);
-        QCOMPARE(table.At(1), QStringLiteral("N00000001.jpg"));
-        QCOMPARE(table.At(30000), QStringLiteral("N00030000.jpg"));
-        table.Clear();
-        QCOMPARE(table.Count(), 0);
-    }
-
     void markfolderOverATree() {
         Tempfolder tree;
         tree.Write("N00000007.jpg");

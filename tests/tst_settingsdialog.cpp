@@ -2,6 +2,7 @@
 #include "base/Folders.h"
 #include "download/Orbelindownloadermain.h"
 #include "forms/Numericedit.h"
+#include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
 #include "settings/Historyfiles.h"
 #include "support/Filesizelimit.h"
@@ -42,8 +43,9 @@ class Settingsdialogtest : public QObject {
         Torbelindownloader mainwindow;
         Teinstellungsformular settings{&mainwindow};
         Recordingdialogs boxes;
+        Listexchange lists{mainwindow.Knownimages(), settings, boxes};
         Start() {
-            Wirewindows(mainwindow, settings);
+            Wirewindows(mainwindow, settings, lists);
             settings.Usedialogs(boxes);
             settings.FormCreate();
         }
@@ -83,6 +85,36 @@ private slots:
         QCOMPARE(start.settings.Verzeichnislist().count(), 0);
         QCOMPARE(start.settings.Urltext(), QString());
         QCOMPARE(start.settings.ValueInt(Number::Timeout), 1000);
+    }
+
+    void theStartImportsTheListsOfTheDownloadFolder_data() {
+        QTest::addColumn<bool>("folderset");
+        QTest::addColumn<int>("boxes"); // error boxes for the missing WAC list
+        QTest::newRow("with a download folder: its lists, and a box for the missing one") << true << 1;
+        QTest::newRow("a first start without a folder imports nothing and shows no box") << false << 0;
+    }
+    void theStartImportsTheListsOfTheDownloadFolder() {
+        QFETCH(bool, folderset);
+        QFETCH(int, boxes);
+        const QString folder = m_folder->path() + "Bilder/";
+        QDir().mkpath(folder);
+        QFile list(folder + "nacliste.bin");
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(QByteArray("\0\0\1\0\0\0\0\0\0\0", 10));
+        list.close();
+        if (folderset)
+            Writecompanion(".ini", "[einstellungsformular]\nSektionVorhanden=1\ntelestart=5\nverzeichnis=" +
+                                       folder.toUtf8() + "\n[Check]\nWroteSuccesful=1\n");
+        Start start;
+        QCOMPARE(start.mainwindow.Knownimages().Known(Camera::Nac, 2), folderset);
+        QCOMPARE(start.settings.ValueInt(Number::Telestart), folderset ? 11 : 0);
+        QCOMPARE(start.Errors().size(), boxes);
+        if (boxes)
+            QCOMPARE(start.Errors()[0], "Datei " + folder + "wacliste.bin kann nicht geöffnet werden !");
+        QVERIFY(start.boxes.Told(Recordingdialogs::Box::Information).isEmpty()); // no summary
+        for (const char *item : {"Exportdatei1", "Importdatei1", "Exportverzeichnisinformationen1",
+                                 "Importverzeichnisinformationen1"})
+            QVERIFY(start.mainwindow.findChild<QAction *>(item)->isEnabled());
     }
 
     void listFilesAtCreation_data() {

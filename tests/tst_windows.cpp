@@ -4,6 +4,7 @@
 #include "download/Orbelindownloadermain.h"
 #include "download/Statusstrip.h"
 #include "forms/Numericedit.h"
+#include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
 #include "support/Fixtures.h"
 #include "support/Recordingdialogs.h"
@@ -190,7 +191,8 @@ private slots:
     void settingsDialogShowsModeless() {
         Torbelindownloader window;
         Teinstellungsformular settings(&window);
-        Wirewindows(window, settings);
+        Listexchange lists(window.Knownimages(), settings, window.Boxes());
+        Wirewindows(window, settings, lists);
         window.show();
         QVERIFY(!settings.isVisible());
         window.findChild<QAction *>("Einstellungen2")->trigger();

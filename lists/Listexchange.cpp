@@ -1,0 +1,227 @@
+#include "lists/Listexchange.h"
+
+#include "base/Dialogs.h"
+#include "base/Error.h"
+#include "base/Files.h"
+#include "base/Folders.h"
+#include "base/Texthelpers.h"
+#include "download/Folderscan.h"
+#include "download/Registry.h"
+#include "settings/Settingsvalues.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
+
+void Writeflags(const QString &path, const Registry &registry, Camera camera, int highest) {
+    const QByteArray &flags = registry.Flags(camera);
+    Savebytes(path, QByteArrayView(flags).first(std::clamp<qsizetype>(highest + 1, 1, flags.size())));
+}
+
+qint64 Readflags(const QString &path, Registry &registry, Camera camera) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(file.errorString());
+    const QByteArray bytes = file.read(Listreadlimit);
+    if (file.error() != QFileDevice::NoError)
+        throw Error(file.errorString());
+    std::copy(bytes.cbegin(), bytes.cend(), registry.Flags(camera).begin());
+    return bytes.size();
+}
+
+int Countknown(const Registry &registry, Camera camera, int highest) {
+    const QByteArray &flags = registry.Flags(camera);
+    const qsizetype end = std::clamp<qsizetype>(qsizetype(highest) + 1, 0, flags.size());
+    return int(end - std::count(flags.cbegin(), flags.cbegin() + end, '\0'));
+}
+
+int Firstnotone(const Registry &registry, Camera camera) {
+    const QByteArray &flags = registry.Flags(camera);
+    return int(std::find_if(flags.cbegin(), flags.cend(), [](char flag) { return flag != '\1'; }) -
+               flags.cbegin());
+}
+
+namespace {
+// The folder of a chosen file, with its separator.
+QString Folderof(const QString &file) {
+    return Appendchar(QFileInfo(file).path(), QDir::separator());
+}
+
+const QString Listfilter = QStringLiteral("Importdateien (*.bin);;Alles (*)");
+} // namespace
+
+Listexchange::Listexchange(Registry &registry, Settingsvalues &settings, Dialogs &dialogs)
+    : m_registry(registry), m_settings(settings), m_dialogs(dialogs) {}
+
+QCoro::Task<> Listexchange::Exportlists() {
+    const Dialogs::Filechoice choice{.title = QStringLiteral("Exportlisten speichern"),
+                                     .folder = Downloadfolder(m_settings),
+                                     .name = Naclist,
+                                     .filter = Listfilter,
+                                     .extension = QString()};
+    const std::optional<QString> chosen = co_await m_dialogs.Savefile(choice);
+    if (!chosen)
+        co_return;
+    const QString folder = Folderof(*chosen);
+    int highestnac = 0, highestwac = 0, nacs = 0, wacs = 0;
+    std::optional<QString> failure;
+    try {
+        Busypointer busy(m_dialogs);
+        Markfolder(folder, QStringLiteral("N*.jpg"), true, highestnac, m_registry);
+        nacs = Countknown(m_registry, Camera::Nac, highestnac);
+        Writeflags(folder + Naclist, m_registry, Camera::Nac, highestnac);
+        Markfolder(folder, QStringLiteral("W*.jpg"), true, highestwac, m_registry);
+        wacs = Countknown(m_registry, Camera::Wac, highestwac);
+        Writeflags(folder + Waclist, m_registry, Camera::Wac, highestwac);
+    } catch (const std::exception &error) {
+        failure = Errortext(error);
+    }
+    if (failure) {
+        co_await m_dialogs.Tell(Dialogs::Kind::Error, *failure);
+        co_return;
+    }
+    co_await m_dialogs.Tell(Dialogs::Kind::Information,
+                            QStringLiteral("Dateien geschrieben: %1 (%2) WAC und %3 (%4) NAC Einträge")
+                                .arg(highestwac)
+                                .arg(wacs)
+                                .arg(highestnac)
+                                .arg(nacs));
+}
+
+QCoro::Task<bool> Listexchange::Readlist(const QString &path, Camera camera, qint64 &count) {
+    count = 0;
+    bool read = true;
+    try {
+        count = Readflags(path, m_registry, camera);
+    } catch (const std::exception &) {
+        read = false;
+    }
+    if (!read)
+        co_await m_dialogs.Tell(Dialogs::Kind::Error,
+                                QStringLiteral("Datei %1 kann nicht geöffnet werden !").arg(path));
+    co_return read;
+}
+
+QCoro::Task<> Listexchange::Importlists(bool init) {
+    QString folder;
+    if (init) {
+        folder = Downloadfolder(m_settings);
+    } else {
+        const Dialogs::Filechoice choice{.title = QStringLiteral("Importlisten öffnen"),
+                                         .folder = Downloadfolder(m_settings),
+                                         .name = Naclist,
+                                         .filter = Listfilter,
+                                         .extension = QString()};
+        const std::optional<QString> chosen = co_await m_dialogs.Openfile(choice);
+        if (!chosen)
+            co_return;
+        folder = QFileInfo(*chosen).path();
+    }
+    folder = Appendchar(folder, QDir::separator());
+    m_registry.Clear();
+    qint64 wacs = 0, nacs = 0;
+    const bool wacread = co_await Readlist(folder + Waclist, Camera::Wac, wacs);
+    if (wacread)
+        m_settings.setValueInt(Number::Wwstart, int(wacs + 1));
+    const bool nacread = co_await Readlist(folder + Naclist, Camera::Nac, nacs);
+    if (nacread)
+        m_settings.setValueInt(Number::Telestart, int(nacs + 1));
+    if (!init)
+        co_await m_dialogs.Tell(
+            Dialogs::Kind::Information,
+            QStringLiteral("Dateien eingelesen: %1 WAC und %2 NAC Einträge").arg(wacs).arg(nacs));
+}
+
+QCoro::Task<> Listexchange::Exportinformation() {
+    const QString root = Downloadfolder(m_settings);
+    const std::optional<QString> chosen =
+        co_await m_dialogs.Choosefolder(QStringLiteral("Verzeichnis wählen"), root, root);
+    if (!chosen)
+        co_return;
+    m_registry.Flags(Camera::Nac).fill('\1');
+    m_registry.Flags(Camera::Wac).fill('\1');
+    const QString folder = Appendchar(*chosen, QDir::separator());
+    int highestnac = 0, highestwac = 0;
+    {
+        Busypointer busy(m_dialogs);
+        Markfolder(folder, QStringLiteral("N*.jpg"), false, highestnac, m_registry);
+    }
+    const QString filter = QStringLiteral("Bilderinformationen (*.bin)");
+    Dialogs::Filechoice choice{.title = QStringLiteral("NAC Datei speichern"),
+                               .folder = root,
+                               .name = QString(),
+                               .filter = filter,
+                               .extension = QStringLiteral("bin")};
+    std::optional<QString> failure;
+    const std::optional<QString> nacfile = co_await m_dialogs.Savefile(choice);
+    try {
+        if (nacfile)
+            Writeflags(*nacfile, m_registry, Camera::Nac, highestnac);
+        Busypointer busy(m_dialogs);
+        Markfolder(folder, QStringLiteral("W*.jpg"), false, highestwac, m_registry);
+    } catch (const std::exception &error) {
+        failure = Errortext(error);
+    }
+    if (failure) {
+        co_await m_dialogs.Tell(Dialogs::Kind::Error, *failure);
+        co_return;
+    }
+    // The second dialog still holds the name chosen in the first; saving over it asks first.
+    choice.title = QStringLiteral("WAC Datei speichern");
+    if (nacfile) {
+        choice.folder = QFileInfo(*nacfile).path();
+        choice.name = QFileInfo(*nacfile).fileName();
+    }
+    const std::optional<QString> wacfile = co_await m_dialogs.Savefile(choice);
+    try {
+        if (wacfile)
+            Writeflags(*wacfile, m_registry, Camera::Wac, highestwac);
+    } catch (const std::exception &error) {
+        failure = Errortext(error);
+    }
+    if (failure) {
+        co_await m_dialogs.Tell(Dialogs::Kind::Error, *failure);
+        co_return;
+    }
+    co_await m_dialogs.Tell(
+        Dialogs::Kind::Information,
+        QStringLiteral("Dateien geschrieben: %1 WAC und %2 NAC Einträge").arg(highestwac).arg(highestnac));
+}
+
+QCoro::Task<> Listexchange::Importinformation() {
+    Dialogs::Filechoice choice{.title = QStringLiteral("NAC Liste importieren"),
+                               .folder = Programfolders().Programfolder,
+                               .name = QString(),
+                               .filter = Listfilter,
+                               .extension = QString()};
+    const std::optional<QString> nacfile = co_await m_dialogs.Openfile(choice);
+    if (!nacfile)
+        co_return;
+    m_registry.Clear();
+    qint64 nacs = 0;
+    const bool nacread = co_await Readlist(*nacfile, Camera::Nac, nacs);
+    if (nacread) {
+        m_settings.setValueInt(Number::Telestart, Firstnotone(m_registry, Camera::Nac));
+        m_settings.setValueInt(Number::Teleend, int(nacs));
+    }
+    co_await m_dialogs.Tell(
+        Dialogs::Kind::Information,
+        QStringLiteral("NAC Datei eingelesen: %1 NAC Einträge\rWählen Sie nun die WAC Datei aus.").arg(nacs));
+    choice.title = QStringLiteral("WAC Liste importieren");
+    choice.folder = QFileInfo(*nacfile).path();
+    choice.name = QFileInfo(*nacfile).fileName();
+    const std::optional<QString> wacfile = co_await m_dialogs.Openfile(choice);
+    if (!wacfile)
+        co_return;
+    qint64 wacs = 0;
+    const bool wacread = co_await Readlist(*wacfile, Camera::Wac, wacs);
+    if (wacread) {
+        m_settings.setValueInt(Number::Wwstart, Firstnotone(m_registry, Camera::Wac));
+        m_settings.setValueInt(Number::Wwend, int(wacs));
+    }
+    co_await m_dialogs.Tell(Dialogs::Kind::Information,
+                            QStringLiteral("WAC Datei eingelesen: %1 WAC Einträge").arg(wacs));
+}
