@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "about/Info.h"
 #include "download/Orbelindownloadermain.h"
 #include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
@@ -23,4 +24,14 @@ void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings
     commands.importinformation = [&lists] { return lists.Importinformation(); };
     mainwindow.Setlistcommands(commands);
     settings.Setstartupimport([&lists] { return lists.Importlists(true); });
+}
+
+void Wireinfo(Torbelindownloader &mainwindow, Tinfodialog &info) {
+    QObject::connect(&mainwindow, &Torbelindownloader::Inforequested, &info, [&info] {
+        info.show();
+        info.raise();
+        info.activateWindow();
+    });
+    QObject::connect(&mainwindow, &Torbelindownloader::Updaterequested, &info,
+                     [&info] { info.Getnewversionclick(); });
 }

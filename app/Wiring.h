@@ -1,6 +1,7 @@
 #pragma once
 
 class Listexchange;
+class Tinfodialog;
 class Teinstellungsformular;
 class Torbelindownloader;
 
@@ -8,3 +9,6 @@ class Torbelindownloader;
 // through here, so that no window knows another's class.
 // The list commands run on lists, which reads and writes the main window's registry.
 void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings, Listexchange &lists);
+
+// "Info" shows the info dialog; "Neue Version holen" runs its update check, shown or not.
+void Wireinfo(Torbelindownloader &mainwindow, Tinfodialog &info);

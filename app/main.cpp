@@ -26,6 +26,7 @@ int main(int argc, char *argv[]) {
     Tinfodialog info(&mainwindow);
     Listexchange lists(mainwindow.Knownimages(), settings, mainwindow.Boxes());
     Wirewindows(mainwindow, settings, lists);
+    Wireinfo(mainwindow, info);
     settings.FormCreate();
 
     mainwindow.show();

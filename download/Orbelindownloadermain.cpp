@@ -158,8 +158,10 @@ void Torbelindownloader::Buildmenu() {
     help->setObjectName(QStringLiteral("Hilfe1"));
     QAction *helpPage = Additem(help, "Hilfe2", QStringLiteral("&Hilfe"), none);
     connect(helpPage, &QAction::triggered, this, &Torbelindownloader::Hilfe2Click);
-    later << Additem(help, "Info1", QStringLiteral("&Info"), none);
-    later << Additem(help, "Neueversionholen1", QStringLiteral("&Neue Version holen"), none);
+    QAction *info = Additem(help, "Info1", QStringLiteral("&Info"), none);
+    connect(info, &QAction::triggered, this, &Torbelindownloader::Inforequested);
+    QAction *update = Additem(help, "Neueversionholen1", QStringLiteral("&Neue Version holen"), none);
+    connect(update, &QAction::triggered, this, &Torbelindownloader::Updaterequested);
 
     // Commands whose runs are not built yet stay visible but cannot be chosen.
     for (QAction *item : later)

@@ -86,6 +86,10 @@ signals:
     void Runfinished();
     // "Einstellungen" was chosen: the settings dialog is to be shown.
     void Settingsrequested();
+    // "Info" was chosen: the info dialog is to be shown.
+    void Inforequested();
+    // "Neue Version holen" was chosen: the update check is to run.
+    void Updaterequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

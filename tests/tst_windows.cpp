@@ -1,3 +1,4 @@
+#include "about/Info.h"
 #include "app/Wiring.h"
 #include "base/Folders.h"
 #include "download/Downloader.h"
@@ -118,9 +119,9 @@ private slots:
         QTest::newRow("help page") << "Hilfe2"
                                    << "&Hilfe" << none << true;
         QTest::newRow("info") << "Info1"
-                              << "&Info" << none << false;
+                              << "&Info" << none << true;
         QTest::newRow("new version") << "Neueversionholen1"
-                                     << "&Neue Version holen" << none << false;
+                                     << "&Neue Version holen" << none << true;
     }
     void menu() {
         QFETCH(QString, name);
@@ -186,6 +187,40 @@ private slots:
         QVERIFY(window.Engine()->Cancel);
         QCOMPARE(window.Downloadurl->text(), QStringLiteral("Download wird beendet"));
         QCOMPARE(settings.Urllist().items().value(0), QStringLiteral("http://h/raw/"));
+    }
+
+    void infoDialogShowsVersionDateAndHomepage() {
+        Torbelindownloader window;
+        Tinfodialog info(&window, QLocale(QLocale::German, QLocale::Austria));
+        Wireinfo(window, info);
+        window.show();
+        window.findChild<QAction *>("Info1")->trigger();
+        QVERIFY(info.isVisible());
+        QVERIFY(!info.isModal());
+        QCOMPARE(info.windowTitle(), QStringLiteral("Info über Orbelin Image Downloader"));
+        QCOMPARE(info.Versionlabel->text(), QStringLiteral("Version : 1.0.0 Build: 0"));
+        QCOMPARE(info.Homepagelabel->text(), QStringLiteral("Homepage: http://127.0.0.1:8642/"));
+        QVERIFY(info.Datumlabel->text().startsWith(QStringLiteral("vom ")));
+        QCOMPARE(info.Zipname,
+                 QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower() + ".zip");
+        QCOMPARE(info.Getnewversion->text(), QStringLiteral("&Neue Version"));
+        QCOMPARE(info.Okbut->nextInFocusChain(), info.Getnewversion);
+        QTest::mouseClick(info.Okbut, Qt::LeftButton);
+        QVERIFY(!info.isVisible());
+
+        Tinfodialog english(&window, QLocale(QLocale::French, QLocale::France));
+        english.show();
+        QCOMPARE(english.windowTitle(), QStringLiteral("Info about Orbelin Image Downloader"));
+        QCOMPARE(english.Emailbut->text(), QStringLiteral("Send &email"));
+        QVERIFY(english.Datumlabel->text().startsWith(QStringLiteral("from : ")));
+    }
+
+    void theDateLineLeavesOutMidnight() {
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QCOMPARE(Filedatetext(QDateTime(QDate(2025, 12, 14), QTime(0, 0)), german),
+                 QStringLiteral("14.12.2025"));
+        QCOMPARE(Filedatetext(QDateTime(QDate(2025, 12, 14), QTime(13, 45, 10)), german),
+                 QStringLiteral("14.12.2025 13:45:10"));
     }
 
     void settingsDialogShowsModeless() {

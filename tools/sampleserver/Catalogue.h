@@ -13,13 +13,14 @@
 struct Options {
     std::string address = "127.0.0.1";
     int port = 8642;
-    int directories = 9;  // S directories besides C44
-    int images = 200;     // image numbers per directory
-    int first = 1;        // the first image number
-    int gapfirst = 12400; // the first number of the gap area
-    int gapimages = 60;   // image numbers per directory in the gap area
-    int nacsize = 1024;   // NAC frames are square; WAC frames half as wide and high
-    int latencyms = 0;    // added before every answer
+    int directories = 9;                // S directories besides C44
+    int images = 200;                   // image numbers per directory
+    int first = 1;                      // the first image number
+    int gapfirst = 12400;               // the first number of the gap area
+    int gapimages = 60;                 // image numbers per directory in the gap area
+    int nacsize = 1024;                 // NAC frames are square; WAC frames half as wide and high
+    int latencyms = 0;                  // added before every answer
+    std::string serverversion = "1,01"; // the version file of the update folder (the program is 1,00)
 };
 
 class Catalogue {

@@ -21,11 +21,12 @@ namespace {
 void Usage() {
     std::cerr << "usage: orbelin_sampleserver [--address A] [--port P] [--directories N] [--images N]\n"
                  "                            [--first N] [--gapfirst N] [--gapimages N] [--size PIXELS]\n"
-                 "                            [--latency MS]\n"
+                 "                            [--latency MS] [--serverversion 1,01]\n"
                  "Serves /multimedia/images/raw/orbJPGFullC44/ and orbJPGFullS00/ onwards on A:P\n"
                  "(default 127.0.0.1:8642), and the update folder /download/. C44 and S01 onwards\n"
                  "hold --images numbers each from --first; S00 onwards also hold --gapimages numbers\n"
-                 "each from --gapfirst, for gap filling.\n";
+                 "each from --gapfirst, for gap filling. The update folder's version file holds\n"
+                 "--serverversion (a comma as decimal separator; the program is 1,00).\n";
 }
 
 bool Parse(int argc, char **argv, Options &options) {
@@ -39,6 +40,8 @@ bool Parse(int argc, char **argv, Options &options) {
         const bool numeric = end && *end == '\0' && !value.empty();
         if (option == "--address")
             options.address = value;
+        else if (option == "--serverversion")
+            options.serverversion = value;
         else if (!numeric || number < 0 || number > 100000000)
             return false;
         else if (option == "--port")
@@ -121,7 +124,7 @@ int main(int argc, char **argv) {
                });
     server.Get("/download/orbelindownloader.ver", [&](const httplib::Request &, httplib::Response &response) {
         wait();
-        response.set_content("1,00\r\n", "text/plain");
+        response.set_content(options.serverversion + "\r\n", "text/plain");
     });
     server.Get("/download/orbelindownloader.zip", [&](const httplib::Request &, httplib::Response &response) {
         wait();

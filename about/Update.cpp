@@ -1,0 +1,125 @@
+#include "about/Update.h"
+
+#include "about/Version.h"
+#include "base/Dialogs.h"
+#include "base/Error.h"
+#include "base/Files.h"
+#include "base/Folders.h"
+#include "download/Http.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+Infotexts Infotextsfor(int uilanguage) {
+    if (uilanguage == 0)
+        return {.caption = QStringLiteral("Info über "),
+                .dateprefix = QStringLiteral("vom "),
+                .progress = QStringLiteral("Heruntergeladen %1 von %2 Bytes"),
+                .nonewer = QStringLiteral("Derzeit befindet sich keine aktuellere Version auf dem Server"),
+                .offer = QStringLiteral("Version %1, auf dem Server ist %2.\rAktualisieren?"),
+                .nounzip = QStringLiteral("ZIP Entpacker kann nicht geöffnet werden !"),
+                .closing = QStringLiteral(
+                    "Installierte Version %1\rVersion auf dem Server %2\rBitte beenden Sie nun "
+                    "zuerst dieses Programm.\rDanach entpacken Sie nun die Dateien im Zip "
+                    "Archiv in ihr Programmverzeichnis"),
+                .connection = QStringLiteral("Problem beim Verbinden mit dem Server"),
+                .filter = QStringLiteral("Alles (*.*)"),
+                .getnewversion = QStringLiteral("&Neue Version"),
+                .homepage = QStringLiteral("&Homepage"),
+                .email = QStringLiteral("&Mail schreiben")};
+    return {.caption = QStringLiteral("Info about "),
+            .dateprefix = QStringLiteral("from : "),
+            .progress = QStringLiteral("%1 of %2 Bytes downloaded"),
+            .nonewer = QStringLiteral("You have the actual version installed!"),
+            .offer = QStringLiteral("Version %1, on the Server you find %2.\rdo you want to upgrade?"),
+            .nounzip = QStringLiteral("ZIP Decompressor can not be started!"),
+            .closing = QStringLiteral("Installed version %1\rVersion on the Server %2\rPlease close now this "
+                                      "program.\rafter that pleas unzip the files of the zip archive in the "
+                                      "installation folder"),
+            .connection = QStringLiteral("Error when connecting the server!"),
+            .filter = QStringLiteral("Anything (*.*)"),
+            .getnewversion = QStringLiteral("&Get new version"),
+            .homepage = QStringLiteral("Visit &homepage"),
+            .email = QStringLiteral("Send &email")};
+}
+
+Updatecheck::Updatecheck(Http &http, Dialogs &dialogs, Infotexts texts, Status status, Opener opener)
+    : m_http(http), m_dialogs(dialogs), m_texts(std::move(texts)), m_status(std::move(status)),
+      m_opener(std::move(opener)) {}
+
+void Updatecheck::httpWork(qint64 count) {
+    if (m_status)
+        m_status(m_texts.progress.arg(count).arg(Filelen));
+}
+
+QCoro::Task<double> Updatecheck::Readservernumber() {
+    const QString url = Updatefolder + Changefileext(Zipname(Programpath), QStringLiteral(".ver"));
+    const Http::Progress progress = [this](qint64 count) { httpWork(count); };
+    std::optional<double> number;
+    try {
+        const Httpreply head = co_await m_http.Head(url);
+        Filelen = head.contentlength;
+        const Httpreply answer = co_await m_http.Get(url, 1024 * 1024, progress);
+        number = Servernumber(answer.body);
+    } catch (const std::exception &) {
+        number.reset();
+    }
+    co_return number.value_or(1.0);
+}
+
+QCoro::Task<> Updatecheck::Run() {
+    if (m_running)
+        co_return; // one check at a time: its boxes are already in front of the person
+    m_running = true;
+    m_http.Setreadtimeout(Readtimeout);
+    const double server = co_await Readservernumber();
+    if (Ownnumber) {
+        const double own = *Ownnumber;
+        if (own == server) {
+            co_await m_dialogs.Tell(Dialogs::Kind::Information, m_texts.nonewer);
+        } else {
+            const bool upgrade =
+                co_await m_dialogs.Ask(m_texts.offer.arg(Versionshown(own), Versionshown(server)));
+            if (upgrade)
+                co_await Fetcharchive(own, server);
+        }
+    }
+    m_running = false;
+}
+
+QCoro::Task<> Updatecheck::Fetcharchive(double own, double server) {
+    const Http::Progress progress = [this](qint64 count) { httpWork(count); };
+    std::optional<QString> saved;
+    bool failed = false;
+    try {
+        const QString url = Updatefolder + Zipname(Programpath);
+        const Httpreply head = co_await m_http.Head(url);
+        Filelen = head.contentlength;
+        const Httpreply archive = co_await m_http.Get(url, Archivelimit, progress);
+        const Dialogs::Filechoice choice{
+            .title = QString(),
+            .folder = Programfolder,
+            .name = QFileInfo(Changefileext(Programpath, QStringLiteral(".zip"))).fileName(),
+            .filter = m_texts.filter,
+            .extension = QStringLiteral("zip")};
+        const std::optional<QString> chosen = co_await m_dialogs.Savefile(choice);
+        if (chosen) {
+            const QString path = Changefileext(*chosen, QStringLiteral(".zip"));
+            Savebytes(path, archive.body);
+            saved = path;
+        }
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    if (failed) {
+        co_await m_dialogs.Tell(Dialogs::Kind::Information, m_texts.connection);
+        co_return;
+    }
+    if (!saved)
+        co_return; // the save dialog was cancelled: the archive is dropped
+    // The desktop opens the archive with its archive program; nothing from it is run here.
+    if (!m_opener || !m_opener(QUrl::fromLocalFile(*saved)))
+        co_await m_dialogs.Tell(Dialogs::Kind::Information, m_texts.nounzip);
+    co_await m_dialogs.Tell(Dialogs::Kind::Information,
+                            m_texts.closing.arg(Versionshown(own), Versionshown(server)));
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class Dialogs;
+class Http;
+
+// The info dialog's texts in the user's language: German, or English for any other.
+struct Infotexts {
+    QString caption;    // "Info über "
+    QString dateprefix; // "vom "
+    QString progress;   // %1 bytes so far, %2 announced length
+    QString nonewer;
+    QString offer;   // %1 installed, %2 on the server
+    QString nounzip; // the shell cannot open the archive
+    QString closing; // %1 installed, %2 on the server
+    QString connection;
+    QString filter;                         // the save dialog's one filter
+    QString getnewversion, homepage, email; // button captions
+};
+Infotexts Infotextsfor(int uilanguage);
+
+// The update check: reads the version file of the update folder, offers a different version,
+// fetches its archive, saves it where the person says and hands it to the desktop to unpack.
+// Every request has a read time-out and the archive a largest size; a check started while
+// one runs is refused.
+class Updatecheck {
+public:
+    using Status = std::function<void(const QString &text)>;
+    using Opener = std::function<bool(const QUrl &file)>;
+    Updatecheck(Http &http, Dialogs &dialogs, Infotexts texts, Status status, Opener opener);
+
+    // Getnewversionclick.
+    QCoro::Task<> Run();
+    bool Running() const { return m_running; }
+
+    QString Updatefolder;            // ends with "/"
+    QString Programpath;             // the program file: the archive's names follow from it
+    QString Programfolder;           // where the save dialog starts
+    std::optional<double> Ownnumber; // Versionnumber; nothing: the check ends silently
+    qint64 Filelen = -1;             // announced length of the transfer under way
+    static constexpr int Readtimeout = 30000;
+    static constexpr qint64 Archivelimit = 256 * 1024 * 1024;
+
+private:
+    QCoro::Task<double> Readservernumber();
+    QCoro::Task<> Fetcharchive(double own, double server);
+    void httpWork(qint64 count);
+
+    Http &m_http;
+    Dialogs &m_dialogs;
+    Infotexts m_texts;
+    Status m_status;
+    Opener m_opener;
+    bool m_running = false;
+};

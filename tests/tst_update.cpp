@@ -1,0 +1,228 @@
+#include "about/Update.h"
+#include "about/Version.h"
+#include "support/Runfixture.h"
+
+#include <QTest>
+
+namespace {
+using Box = Recordingdialogs::Box;
+const QString Program = QStringLiteral("/opt/orbelin/OrbelinDownloader");
+
+// An update check against a scripted update folder, answered by recording dialogs.
+struct Fixture : Runfixture {
+    QStringList statuses;
+    QList<QUrl> opened;
+    bool openworks = true;
+    Updatecheck check{http, dialogs, Infotextsfor(0), [this](const QString &text) { statuses << text; },
+                      [this](const QUrl &file) {
+                          opened << file;
+                          return openworks;
+                      }};
+    Fixture() {
+        check.Updatefolder = server.Url("/download/");
+        check.Programpath = Program;
+        check.Programfolder = folder.path();
+        check.Ownnumber = 1.03;
+    }
+    void Versionfile(const QByteArray &text) {
+        server.Serve("/download/orbelindownloader.ver", Answer::Image(text, "text/plain"));
+    }
+    void Run() { QCoro::waitFor(check.Run()); }
+};
+} // namespace
+
+class Updatetest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void versions_data() {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number");
+        QTest::newRow("1.3 is 1.03") << 1 << 3 << "1.3.0 Build: 0" << 1.03;
+        QTest::newRow("1.30 is 1.3") << 1 << 30 << "1.30.0 Build: 0" << 1.3;
+        QTest::newRow("2.5 is 2.05") << 2 << 5 << "2.5.0 Build: 0" << 2.05;
+        QTest::newRow("a minor part of 100 carries") << 1 << 100 << "1.100.0 Build: 0" << 2.0;
+    }
+    void versions() {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        const Programversion version{major, minor, 0, 0};
+        QCOMPARE(Versiontext(version), text);
+        QCOMPARE(Versionnumber(version), number);
+    }
+
+    void languages_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("language");
+        QTest::newRow("German in Germany") << QLocale(QLocale::German, QLocale::Germany) << 0;
+        QTest::newRow("German in Switzerland") << QLocale(QLocale::German, QLocale::Switzerland) << 0;
+        QTest::newRow("English in Britain") << QLocale(QLocale::English, QLocale::UnitedKingdom) << 1;
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << 2;
+    }
+    void languages() {
+        QFETCH(QLocale, locale);
+        QFETCH(int, language);
+        QCOMPARE(Uilanguage(locale), language);
+        // Only German keeps the German texts.
+        QCOMPARE(Infotextsfor(Uilanguage(locale)).caption, language == 0 ? "Info über " : "Info about ");
+    }
+
+    void archiveNames() {
+        QCOMPARE(Zipname(Program), QStringLiteral("orbelindownloader.zip"));
+        QCOMPARE(Zipname(QStringLiteral("/x/Prog.Tool.EXE")), QStringLiteral("prog.tool.zip"));
+        QCOMPARE(Zipname(QStringLiteral("/x/ÄBC")), QStringLiteral("Äbc.zip")); // A to Z only
+    }
+
+    void serverNumbers_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<double>("number"); // -1: no number
+        QTest::newRow("comma and a line end") << QByteArray("1,03\r\n") << 1.03;
+        QTest::newRow("a point ends the number") << QByteArray("1.04") << 1.0;
+        QTest::newRow("a leading blank is no number") << QByteArray(" 1,04") << -1.0;
+        QTest::newRow("a letter is no number") << QByteArray("v1,04") << -1.0;
+        QTest::newRow("two commas are no number") << QByteArray("1,0,4") << -1.0;
+        QTest::newRow("empty") << QByteArray() << -1.0;
+    }
+    void serverNumbers() {
+        QFETCH(QByteArray, text);
+        QFETCH(double, number);
+        QCOMPARE(Servernumber(text).value_or(-1.0), number);
+    }
+
+    void answers_data() {
+        QTest::addColumn<QByteArray>("versionfile"); // empty: none on the server
+        QTest::addColumn<double>("own");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("equal numbers") << QByteArray("1,03\r\n") << 1.03
+                                       << "Derzeit befindet sich keine aktuellere Version auf dem Server";
+        QTest::newRow("a higher number is offered")
+            << QByteArray("1,04") << 1.03 << "Version 1,03, auf dem Server ist 1,04.\rAktualisieren?";
+        QTest::newRow("a lower number is offered too")
+            << QByteArray("1,02") << 1.03 << "Version 1,03, auf dem Server ist 1,02.\rAktualisieren?";
+        QTest::newRow("1.04 with a point reads as 1")
+            << QByteArray("1.04") << 1.03 << "Version 1,03, auf dem Server ist 1,00.\rAktualisieren?";
+        QTest::newRow("no version file is 1.0 on the server")
+            << QByteArray() << 1.03 << "Version 1,03, auf dem Server ist 1,00.\rAktualisieren?";
+        QTest::newRow("no version file and own 1.0 is no newer version")
+            << QByteArray() << 1.0 << "Derzeit befindet sich keine aktuellere Version auf dem Server";
+    }
+    void answers() {
+        QFETCH(QByteArray, versionfile);
+        QFETCH(double, own);
+        QFETCH(QString, shown);
+        Fixture fixture;
+        if (!versionfile.isEmpty())
+            fixture.Versionfile(versionfile);
+        fixture.check.Ownnumber = own;
+        fixture.Run(); // a question is answered No
+        QCOMPARE(fixture.dialogs.asked.size(), 1);
+        QCOMPARE(fixture.dialogs.asked[0].texts, QStringList{shown});
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral(",")); // the user's separator is untouched
+        const QByteArray path = "/download/orbelindownloader.ver";
+        QCOMPARE(fixture.server.Requests().value(0).method, QByteArray("HEAD"));
+        QCOMPARE(fixture.server.Requests().value(0).path, path);
+    }
+
+    void yesFetchesTheArchiveAndSavesItAsZip() {
+        Fixture fixture;
+        fixture.Versionfile("1,04");
+        QByteArray archive("PK\x03\x04", 4);
+        archive += QByteArray(5000, '\xAB');
+        fixture.server.Serve("/download/orbelindownloader.zip", Answer::Image(archive, "application/zip"));
+        fixture.dialogs.answers = {QStringLiteral("Ja"), fixture.folder("neu.tar")};
+        fixture.Run();
+        QCOMPARE(fixture.folder.Read("neu.zip"), archive);
+        QVERIFY(!fixture.folder.Exists("neu.tar"));
+        QCOMPARE(fixture.opened, QList<QUrl>{QUrl::fromLocalFile(fixture.folder("neu.zip"))});
+        const auto &save = fixture.dialogs.asked.value(1);
+        QCOMPARE(save.box, Box::Savefile);
+        QCOMPARE(save.texts.mid(1),
+                 (QStringList{fixture.folder.path(), "OrbelinDownloader.zip", "Alles (*.*)", "zip"}));
+        QCOMPARE(fixture.dialogs.Told(Box::Information),
+                 QStringList{
+                     "Installierte Version 1,03\rVersion auf dem Server 1,04\rBitte beenden Sie nun zuerst "
+                     "dieses Programm.\rDanach entpacken Sie nun die Dateien im Zip Archiv in ihr "
+                     "Programmverzeichnis"});
+        QVERIFY(fixture.statuses.contains(QStringLiteral("Heruntergeladen 5004 von 5004 Bytes")));
+    }
+
+    void theShellsFailureIsToldBeforeTheClosingInstruction() {
+        Fixture fixture;
+        fixture.openworks = false;
+        fixture.Versionfile("1,04");
+        fixture.server.Serve("/download/orbelindownloader.zip", Answer::Image("PK", "application/zip"));
+        fixture.dialogs.answers = {QStringLiteral("Ja"), fixture.folder("a.zip")};
+        fixture.Run();
+        const QStringList told = fixture.dialogs.Told(Box::Information);
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told[0], QStringLiteral("ZIP Entpacker kann nicht geöffnet werden !"));
+        QVERIFY(told[1].startsWith(QStringLiteral("Installierte Version 1,03")));
+    }
+
+    void aCancelledSaveAndAMissingArchive_data() {
+        QTest::addColumn<bool>("archive");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("a cancelled save dialog ends without a word") << true << QStringList{};
+        QTest::newRow("a missing archive is a connection problem")
+            << false << QStringList{"Problem beim Verbinden mit dem Server"};
+    }
+    void aCancelledSaveAndAMissingArchive() {
+        QFETCH(bool, archive);
+        QFETCH(QStringList, told);
+        Fixture fixture;
+        if (archive)
+            fixture.server.Serve("/download/orbelindownloader.zip", Answer::Image("PK", "application/zip"));
+        fixture.dialogs.answers = {
+            QStringLiteral("Ja")}; // server 1.0 against own 1.03; the save is cancelled
+        fixture.Run();
+        QCOMPARE(fixture.dialogs.Told(Box::Information), told);
+        QVERIFY(fixture.opened.isEmpty());
+        QVERIFY(QDir(fixture.folder.path()).isEmpty());
+    }
+
+    void withoutContentLengthTheTotalIsMinusOne() {
+        Fixture fixture;
+        Answer noLength = Answer::Image("1,03", "text/plain");
+        noLength.contentlength = false;
+        noLength.keepalive = false;
+        fixture.server.Serve("/download/orbelindownloader.ver", noLength);
+        fixture.Run();
+        QCOMPARE(fixture.check.Filelen, qint64(-1));
+        QVERIFY2(fixture.statuses.contains(QStringLiteral("Heruntergeladen 4 von -1 Bytes")),
+                 qPrintable(fixture.statuses.join(u'|')));
+    }
+
+    void englishTexts() {
+        Fixture fixture;
+        Updatecheck english(fixture.http, fixture.dialogs, Infotextsfor(1), {}, {});
+        english.Updatefolder = fixture.server.Url("/download/");
+        english.Programpath = Program;
+        english.Ownnumber = 1.03;
+        fixture.Versionfile("1,03");
+        QCoro::waitFor(english.Run());
+        QCOMPARE(fixture.dialogs.Told(Box::Information),
+                 QStringList{"You have the actual version installed!"});
+    }
+
+    void aSecondCheckWhileOneRunsIsRefused() {
+        Fixture fixture;
+        Answer slow = Answer::Image("1,03", "text/plain");
+        slow.delayms = 300;
+        fixture.server.Serve("/download/orbelindownloader.ver", slow);
+        QCoro::Task<> first = fixture.check.Run();
+        QVERIFY(fixture.check.Running());
+        QCoro::waitFor(fixture.check.Run()); // returns at once
+        QCoro::waitFor(std::move(first));
+        QVERIFY(!fixture.check.Running());
+        QCOMPARE(fixture.server.Requests().size(), 2); // HEAD and GET of the first check only
+        QCOMPARE(fixture.dialogs.asked.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(Updatetest)
+#include "tst_update.moc"
