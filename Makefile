@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test sanitize format clean
+.PHONY: all deps build run test sanitize format clean package install
 
 all: build
 
@@ -16,8 +16,18 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and the sample server only, so that a first start is quick.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target orbelindownloader orbelin_sampleserver
 	scripts/run-program $(BUILD)
+
+# A .deb of the program (build/orbelindownloader_*.deb), and an install under PREFIX.
+package: build
+	cd $(BUILD) && cpack
+
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

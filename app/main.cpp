@@ -1,4 +1,6 @@
+#include "Buildsettings.h"
 #include "about/Info.h"
+#include "about/Version.h"
 #include "app/Wiring.h"
 #include "base/Folders.h"
 #include "download/Orbelindownloadermain.h"
@@ -6,8 +8,43 @@
 #include "settings/Einstellungenorbelindownloader.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// --help and --version answer on the terminal, before anything needs a display.
+bool Answeredoption(int argc, char *argv[], int &status) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("Aufruf: orbelindownloader [--help] [--version] [Qt-Optionen]\n\n"
+                        "Lädt die Rohbilder der Kameras einer Raumsonde von ihrem Bildserver in einen\n"
+                        "Ordner. Alles Weitere geschieht im Programmfenster: die Einstellungen (Strg+E)\n"
+                        "nehmen die Adresse eines Serververzeichnisses und den Download-Ordner auf.\n\n"
+                        "  -h, --help     diese Hilfe zeigen und beenden\n"
+                        "  -v, --version  die Version zeigen und beenden\n");
+            status = 0;
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::printf("orbelindownloader %d.%d.%d.%d\n", Buildsettings::Versionmajor,
+                        Buildsettings::Versionminor, Buildsettings::Versionrelease,
+                        Buildsettings::Versionbuild);
+            status = 0;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
 
 int main(int argc, char *argv[]) {
+    int status = 0;
+    if (Answeredoption(argc, argv, status))
+        return status;
     QApplication application(argc, argv);
 
     // Folder values and registration come first, under the title the program file gives.
@@ -18,6 +55,18 @@ int main(int argc, char *argv[]) {
     Registerprogram(folders, programPath, Defaulttitle(programPath));
 
     QCoreApplication::setApplicationName(QStringLiteral("Orbelin Image Downloader"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.talmor.Orbelindownloader"));
+    QIcon icon;
+    for (const char *size : {"16", "32", "48", "64", "128", "256"})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
+
+    // Qt's own dialogs and key names speak German in a German program.
+    QTranslator qttexts;
+    if (Uilanguage(QLocale::system()) == 0 &&
+        qttexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qttexts);
 
     // The three program-wide windows, in this order: the main window moves the settings
     // files before the settings dialog reads them.

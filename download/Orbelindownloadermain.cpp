@@ -48,6 +48,13 @@ void Torbelindownloader::Buildcontrols() {
     // Esc clicks the cancel button, also when no run is active.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &Torbelindownloader::Cancelbutclick);
+    // The desktop's usual keys beside the designed ones: Ctrl+Q ends the program, F1 helps.
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, this, &Torbelindownloader::Beenden1Click);
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, &Torbelindownloader::Hilfe2Click);
 
     Downloadurl = new QLabel(client);
     Downloadurl->setObjectName(QStringLiteral("Downloadurl"));

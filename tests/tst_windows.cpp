@@ -215,6 +215,15 @@ private slots:
         QVERIFY(english.Datumlabel->text().startsWith(QStringLiteral("from : ")));
     }
 
+    void ctrlQEndsTheProgramBesideAltF4() {
+        Torbelindownloader window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(window.findChild<QAction *>("Beenden1")->shortcut(), QKeySequence("Alt+F4"));
+    }
+
     void theDateLineLeavesOutMidnight() {
         const QLocale german(QLocale::German, QLocale::Germany);
         QCOMPARE(Filedatetext(QDateTime(QDate(2025, 12, 14), QTime(0, 0)), german),
