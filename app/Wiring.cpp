@@ -2,6 +2,7 @@
 
 #include "about/Info.h"
 #include "download/Orbelindownloadermain.h"
+#include "download/Protocolwindow.h"
 #include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
 
@@ -34,4 +35,14 @@ void Wireinfo(Torbelindownloader &mainwindow, Tinfodialog &info) {
     });
     QObject::connect(&mainwindow, &Torbelindownloader::Updaterequested, &info,
                      [&info] { info.Getnewversionclick(); });
+}
+
+void Wireprotocol(Torbelindownloader &mainwindow, Tprotokollfenster &protocol) {
+    QObject::connect(&mainwindow, &Torbelindownloader::Protocolrequested, &protocol, [&protocol] {
+        protocol.show();
+        protocol.raise();
+        protocol.activateWindow();
+    });
+    QObject::connect(&mainwindow, &Torbelindownloader::Protocolappended, &protocol,
+                     &Tprotokollfenster::Append);
 }

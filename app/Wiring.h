@@ -2,6 +2,7 @@
 
 class Listexchange;
 class Tinfodialog;
+class Tprotokollfenster;
 class Teinstellungsformular;
 class Torbelindownloader;
 
@@ -12,3 +13,6 @@ void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings
 
 // "Info" shows the info dialog; "Neue Version holen" runs its update check, shown or not.
 void Wireinfo(Torbelindownloader &mainwindow, Tinfodialog &info);
+
+// "Protokoll anzeigen" shows the protocol window, which receives every line as it is written.
+void Wireprotocol(Torbelindownloader &mainwindow, Tprotokollfenster &protocol);

@@ -4,6 +4,7 @@
 #include "app/Wiring.h"
 #include "base/Folders.h"
 #include "download/Orbelindownloadermain.h"
+#include "download/Protocolwindow.h"
 #include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
 
@@ -73,9 +74,11 @@ int main(int argc, char *argv[]) {
     Torbelindownloader mainwindow;
     Teinstellungsformular settings(&mainwindow);
     Tinfodialog info(&mainwindow);
+    Tprotokollfenster protocol(&mainwindow);
     Listexchange lists(mainwindow.Knownimages(), settings, mainwindow.Boxes());
     Wirewindows(mainwindow, settings, lists);
     Wireinfo(mainwindow, info);
+    Wireprotocol(mainwindow, protocol);
     settings.FormCreate();
 
     mainwindow.show();

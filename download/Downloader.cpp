@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 QString Protocoltime(const QDateTime &moment, const QLocale &locale) {
@@ -90,7 +91,8 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
     m_view.Protocol(QStringLiteral("Verzeichnis: ") + folder);
     m_view.Protocol(QStringLiteral("URL: ") + m_settings.Urltext());
 
-    for (qint64 number = start; number <= end && !Cancel; ++number) {
+    m_view.Runbegin(std::max<qint64>(0, end - start + 1));
+    for (qint64 number = start; number <= end && !Cancel; ++number, m_view.Runstep()) {
         QString name;
         std::optional<QString> failure;
         try {
@@ -120,6 +122,7 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
         }
     }
 
+    m_view.Runend();
     m_view.Protocol(QStringLiteral("Ende: ") + Protocoltime(QDateTime::currentDateTime()));
     m_view.Setdownloadurl(QStringLiteral("Download beendet."));
     m_view.Setstatus2(QString());

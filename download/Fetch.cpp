@@ -16,6 +16,25 @@
 
 using namespace std::chrono_literals;
 
+QString Outcomeword(const QColor &colour) {
+    if (colour == Outcome::Stored)
+        return QStringLiteral("gespeichert");
+    if (colour == Outcome::Exists)
+        return QStringLiteral("schon vorhanden");
+    if (colour == Outcome::Notfound)
+        return QStringLiteral("nicht gefunden");
+    if (colour == Outcome::Skipped)
+        return QStringLiteral("übersprungen (Größe)");
+    if (colour == Outcome::Failed)
+        return QStringLiteral("Fehler");
+    return QString();
+}
+
+QString Outcomelegend() {
+    return QStringLiteral("Grün: gespeichert\nBlau: schon vorhanden\nRot: nicht gefunden\n"
+                          "Gelb: übersprungen (Größe)\nViolett: Fehler");
+}
+
 QCoro::Task<> Letpendingeventsrun() {
     co_await QCoro::sleepFor(0ms);
 }
@@ -88,29 +107,31 @@ void Fetchedbody::Store() {
 Fetcher::Fetcher(Http &http, Statusview &view, Settingsvalues &settings)
     : m_http(http), m_view(view), m_settings(settings) {}
 
-QCoro::Task<> Fetcher::Statusmark(const QColor &colour, const QString &text) {
+QCoro::Task<> Fetcher::Statusmark(const QColor &colour, const QString &text, const QString &name) {
     m_view.Mark(int(Offset), colour);
+    m_view.Outcome(int(Offset), name, colour);
     co_await Letpendingeventsrun();
-    m_view.Protocol(text);
+    m_view.Protocol(text, colour);
     m_view.Setdownloadurl(text);
 }
 
 QCoro::Task<bool> Fetcher::Notfound(const QString &name) {
-    co_await Statusmark(Outcome::Notfound, name + QStringLiteral(" wurde nicht gefunden"));
+    co_await Statusmark(Outcome::Notfound, name + QStringLiteral(" wurde nicht gefunden"), name);
     co_return false;
 }
 
 QCoro::Task<> Fetcher::Skipsize(const QString &name, qint64 bytes) {
-    co_await Statusmark(Outcome::Skipped, name + QStringLiteral(" (%1) Bytes wird übersprungen").arg(bytes));
+    co_await Statusmark(Outcome::Skipped, name + QStringLiteral(" (%1) Bytes wird übersprungen").arg(bytes),
+                        name);
 }
 
 QCoro::Task<> Fetcher::Existsalready(const QString &name) {
     co_await Statusmark(Outcome::Exists,
-                        QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"));
+                        QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"), name);
 }
 
 QCoro::Task<> Fetcher::Failed(const QString &name, const QString &message) {
-    co_await Statusmark(Outcome::Failed, name + u' ' + message);
+    co_await Statusmark(Outcome::Failed, name + u' ' + message, name);
 }
 
 void Fetcher::Clearstrip() {
@@ -183,7 +204,8 @@ QCoro::Task<> Fetcher::Storeandshow(Fetchedbody &body, const QString &name) {
     body.Store();
     Showimage(body.Path());
     co_await Statusmark(Outcome::Stored,
-                        QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.Size()));
+                        QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.Size()),
+                        name);
 }
 
 QCoro::Task<bool> Fetcher::Fetchimage(const QString &folder, const QString &name, const QString &url) {

@@ -24,6 +24,10 @@ inline const QColor Stored{0, 255, 0};
 inline const QColor Failed{255, 0, 255};
 } // namespace Outcome
 
+// The word for an outcome colour ("gespeichert"), and the legend of all five.
+QString Outcomeword(const QColor &colour);
+QString Outcomelegend();
+
 // Lets the event loop serve pending events (repaint, Cancel, Esc) before the run goes on.
 QCoro::Task<> Letpendingeventsrun();
 
@@ -100,7 +104,8 @@ public:
     // Step: the fuchsia line of a failure.
     QCoro::Task<> Failed(const QString &name, const QString &message);
 
-    QCoro::Task<> Statusmark(const QColor &colour, const QString &text);
+    // The mark of name's outcome in the current row, its protocol line and caption.
+    QCoro::Task<> Statusmark(const QColor &colour, const QString &text, const QString &name);
     QCoro::Task<bool> Notfound(const QString &name);
     QCoro::Task<> Skipsize(const QString &name, qint64 bytes);
     QCoro::Task<> Existsalready(const QString &name);

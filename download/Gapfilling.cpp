@@ -5,6 +5,7 @@
 #include "download/Downloader.h"
 #include "download/Folderscan.h"
 #include "download/Registry.h"
+#include "download/Statusview.h"
 #include "settings/Settingsvalues.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ QCoro::Task<> Downloader::Fillgaps() {
 
 QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, int highest) {
     const QString folder = Downloadfolder(m_settings);
-    for (qint64 number = start; number >= lowest; --number) {
+    for (qint64 number = start; number >= lowest; --number, m_view.Runstep()) {
         if (m_registry.Known(camera, number))
             continue;
         const QString name = Imagename(Letter(camera), number);

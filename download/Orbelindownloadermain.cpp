@@ -19,12 +19,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <climits>
 
 Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Orbelindownloader"));
@@ -96,6 +100,18 @@ void Torbelindownloader::Buildcontrols() {
     column->addLayout(pictures);
     column->addStretch(1);
     setCentralWidget(client);
+
+    // Beside the design: a status bar under the client area with a run's progress and summary.
+    Runprogress = new QProgressBar(this);
+    Runprogress->setObjectName(QStringLiteral("Runprogress"));
+    Runprogress->setMaximumWidth(120);
+    Runprogress->setTextVisible(false);
+    Runprogress->hide();
+    Runtext = new QLabel(this);
+    Runtext->setObjectName(QStringLiteral("Runtext"));
+    Runtext->setToolTip(Outcomelegend());
+    statusBar()->addWidget(Runprogress);
+    statusBar()->addWidget(Runtext, 1);
 }
 
 QAction *Torbelindownloader::Additem(QMenu *menu, const char *name, const QString &caption,
@@ -135,6 +151,9 @@ void Torbelindownloader::Buildmenu() {
     connect(m_exportinformation, &QAction::triggered, this,
             &Torbelindownloader::Exportverzeichnisinformationen1Click);
     later << m_importlists << m_exportlists << m_importinformation << m_exportinformation;
+    datei->addSeparator();
+    QAction *protocol = Additem(datei, "Protokollanzeigen1", QStringLiteral("Protokoll anzeigen"), none);
+    connect(protocol, &QAction::triggered, this, &Torbelindownloader::Protocolrequested);
     QAction *quit =
         Additem(datei, "Beenden1", QStringLiteral("&Beenden"), QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(quit, &QAction::triggered, this, &Torbelindownloader::Beenden1Click);
@@ -274,6 +293,15 @@ QCoro::Task<> Torbelindownloader::Awaitrun(QCoro::Task<> run) {
     } catch (const std::exception &error) {
         failure = Errortext(error);
     }
+    if (m_tallying)
+        Runend(); // a run that ended by an error still shows how far it came
+    // The protocol reaches its file after every run, so a crash keeps the finished runs.
+    try {
+        Writeprotocol();
+    } catch (const std::exception &error) {
+        Runtext->setText(Runtext->text() + QStringLiteral(" · Protokoll nicht gespeichert: ") +
+                         Errortext(error));
+    }
     if (failure)
         co_await Boxes().Tell(Dialogs::Kind::Error, *failure);
     m_running = false;
@@ -388,7 +416,58 @@ void Torbelindownloader::Setstatus2(const QString &text) {
 }
 
 void Torbelindownloader::Protocol(const QString &line) {
+    Protocol(line, QColor());
+}
+
+void Torbelindownloader::Protocol(const QString &line, const QColor &colour) {
     m_protokoll << line;
+    emit Protocolappended(line, colour);
+}
+
+void Torbelindownloader::Outcome(int row, const QString &name, const QColor &colour) {
+    Status->Note(row, name, colour);
+    if (m_tallying)
+        m_tally.Count(colour);
+}
+
+void Torbelindownloader::Runbegin(qint64 total) {
+    m_clock.start();
+    m_tally.Begin(total, 0);
+    m_tallying = true;
+    Runprogress->setRange(0, int(std::min<qint64>(total, INT_MAX)));
+    Runprogress->setValue(0);
+    Runprogress->show();
+    Runtext->setStyleSheet(QString());
+    Showtally();
+}
+
+void Torbelindownloader::Runstep() {
+    if (!m_tallying)
+        return;
+    m_tally.Step();
+    Runprogress->setValue(int(std::min<qint64>(m_tally.done, INT_MAX)));
+    Showtally();
+}
+
+void Torbelindownloader::Runend() {
+    if (!m_tallying)
+        return;
+    m_tallying = false;
+    Runprogress->hide();
+    // The summary: the failed count in red; a run that stored nothing because everything
+    // failed reads as failed. The texts are the program's own numbers and words.
+    QStringList parts;
+    for (const Runtally::Part &part : m_tally.Summary())
+        parts << (part.alarm
+                      ? QStringLiteral("<span style='color:#c00000'>%1</span>").arg(part.text.toHtmlEscaped())
+                      : part.text.toHtmlEscaped());
+    Runtext->setTextFormat(Qt::RichText);
+    Runtext->setText(parts.join(QStringLiteral(" · ")));
+}
+
+void Torbelindownloader::Showtally() {
+    Runtext->setTextFormat(Qt::PlainText);
+    Runtext->setText(m_tally.Progresstext(m_clock.elapsed()));
 }
 
 void Torbelindownloader::Showpicture(const QImage &picture) {

@@ -2,9 +2,11 @@
 #include "base/Imagenames.h"
 #include "download/Http.h"
 #include "download/Registry.h"
+#include "download/Runtally.h"
 #include "download/Statusview.h"
 #include "forms/Windowdialogs.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -13,6 +15,7 @@
 
 class QAction;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class Downloader;
 class Settingsvalues;
@@ -53,7 +56,12 @@ public:
     void Setdownloadurl(const QString &text) override;
     void Setstatus2(const QString &text) override;
     void Protocol(const QString &line) override;
+    void Protocol(const QString &line, const QColor &colour) override;
     void Showpicture(const QImage &picture) override;
+    void Outcome(int row, const QString &name, const QColor &colour) override;
+    void Runbegin(qint64 total) override;
+    void Runstep() override;
+    void Runend() override;
 
     // Handlers, named after their menu items and controls.
     void Downloadtelebutclick(Camera camera);
@@ -80,6 +88,10 @@ public:
     QLabel *Status2 = nullptr;
     QLabel *Downloadurl = nullptr;
     QPushButton *cancelbut = nullptr;
+    // The status bar under the designed client area: a run's progress, then its summary.
+    QProgressBar *Runprogress = nullptr;
+    QLabel *Runtext = nullptr;
+    const Runtally &Tally() const { return m_tally; }
 
 signals:
     // A run has ended (after its last protocol line).
@@ -90,6 +102,10 @@ signals:
     void Inforequested();
     // "Neue Version holen" was chosen: the update check is to run.
     void Updaterequested();
+    // "Protokoll anzeigen" was chosen: the protocol window is to be shown.
+    void Protocolrequested();
+    // A protocol line was written; colour is invalid for lines that report no outcome.
+    void Protocolappended(const QString &line, const QColor &colour);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -107,8 +123,13 @@ private:
     // Shows what failed at the close, then closes for good.
     QCoro::Task<> Closeaftererrors(QStringList errors);
 
+    void Showtally();
+
     Registry m_registry;
     QStringList m_protokoll;
+    Runtally m_tally;
+    QElapsedTimer m_clock;
+    bool m_tallying = false;
     Settingsvalues *m_settings = nullptr;
     Windowdialogs m_boxes{this};
     Dialogs *m_dialogs = &m_boxes;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -69,16 +70,29 @@ bool Readheader(Decoder &decoder, const unsigned char *data, unsigned long size)
     return true;
 }
 
-// Decodes all scan lines into rows of rowbytes each (room for output_width pixels).
-bool Readpixels(Decoder &decoder, unsigned char *pixels, qsizetype rowbytes) {
+// Starts decoding, limited to the columns the image area shows; false on failure.
+bool Startpixels(Decoder &decoder) {
     if (setjmp(decoder.error.jump))
         return false;
     jpeg_start_decompress(&decoder.info);
-    while (decoder.info.output_scanline < decoder.info.output_height) {
+    if (decoder.info.output_width > JDIMENSION(Previewwidth)) {
+        // libjpeg-turbo decodes only these columns (widened to whole blocks).
+        JDIMENSION left = 0;
+        JDIMENSION width = Previewwidth;
+        jpeg_crop_scanline(&decoder.info, &left, &width);
+    }
+    return true;
+}
+
+// Decodes the first rows scan lines into rows of rowbytes each, then stops.
+bool Readpixels(Decoder &decoder, unsigned char *pixels, qsizetype rowbytes, int rows) {
+    if (setjmp(decoder.error.jump))
+        return false;
+    while (decoder.info.output_scanline < JDIMENSION(rows)) {
         JSAMPROW row = pixels + qsizetype(decoder.info.output_scanline) * rowbytes;
         jpeg_read_scanlines(&decoder.info, &row, 1);
     }
-    jpeg_finish_decompress(&decoder.info);
+    jpeg_abort_decompress(&decoder.info); // the rows below the image area are never decoded
     return true;
 }
 
@@ -134,19 +148,29 @@ QImage Previewjpeg(const QString &path) {
         throw Error(QString::fromLocal8Bit(decoder.error.message));
     const int sourceWidth = int(decoder.info.image_width);
     const int sourceHeight = int(decoder.info.image_height);
+    if (qint64(sourceWidth) * sourceHeight > Previewpixellimit)
+        throw Error(QStringLiteral("Das Bild ist zu groß für die Vorschau: %1 x %2 Bildpunkte")
+                        .arg(sourceWidth)
+                        .arg(sourceHeight));
+    if (!Startpixels(decoder))
+        throw Error(QString::fromLocal8Bit(decoder.error.message));
     const QImage::Format format =
         decoder.info.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
-    QImage picture(int(decoder.info.output_width), int(decoder.info.output_height), format);
+    const int rows = std::min(int(decoder.info.output_height), Previewwidth);
+    QImage picture(int(decoder.info.output_width), rows, format);
     if (picture.isNull())
         throw Error(QStringLiteral("Das Bild ist zu groß: %1 x %2").arg(sourceWidth).arg(sourceHeight));
-    if (!Readpixels(decoder, picture.bits(), picture.bytesPerLine()))
+    if (!Readpixels(decoder, picture.bits(), picture.bytesPerLine(), rows))
         throw Error(QString::fromLocal8Bit(decoder.error.message));
     if (decoder.info.out_color_space == JCS_CMYK)
         Cmyktorgb(picture);
-    // libjpeg rounds odd halves up; the picture is W div 2 x H div 2.
-    const QSize halved(sourceWidth / 2, sourceHeight / 2);
-    if (sourceWidth > Previewwidth && picture.size() != halved)
-        picture = picture.copy(QRect(QPoint(0, 0), halved));
+    // libjpeg rounds odd halves up and widens a crop to whole blocks; the picture shows
+    // W div 2 x H div 2 (or W x H), at most 512 x 512.
+    const QSize full = sourceWidth > Previewwidth ? QSize(sourceWidth / 2, sourceHeight / 2)
+                                                  : QSize(sourceWidth, sourceHeight);
+    const QSize shown(std::min(full.width(), Previewwidth), std::min(full.height(), Previewwidth));
+    if (picture.size() != shown)
+        picture = picture.copy(QRect(QPoint(0, 0), shown));
     return picture;
 }
 
@@ -158,8 +182,16 @@ QImage Previewpicture(const QString &path) {
             QStringLiteral("%1: unbekanntes Bildformat \"%2\"").arg(path, QString::fromLatin1(format)));
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (qint64(size.width()) * size.height() > Previewpixellimit)
+        throw Error(QStringLiteral("%1: das Bild ist zu groß für die Vorschau: %2 x %3 Bildpunkte")
+                        .arg(path)
+                        .arg(size.width())
+                        .arg(size.height()));
     QImage picture = reader.read();
     if (picture.isNull())
         throw Error(QStringLiteral("%1: %2").arg(path, reader.errorString()));
-    return Halvewide(picture);
+    picture = Halvewide(picture);
+    return picture.copy(0, 0, std::min(picture.width(), Previewwidth),
+                        std::min(picture.height(), Previewwidth));
 }

@@ -3,11 +3,17 @@
 #include <QString>
 
 // The image area shows pictures up to this width at their natural size; wider ones at half.
+// It is this many pixels wide and high: only the top-left part of a larger picture shows.
 inline constexpr int Previewwidth = 512;
+// Pictures whose header claims more pixels than this are not previewed.
+inline constexpr qint64 Previewpixellimit = 40'000'000;
 
 // Decodes the JPEG file at path with libjpeg, halved to W div 2 x H div 2 when wider than
-// 512 pixels. The content is read as JPEG whatever the file is called. Throws Error with
-// libjpeg's message when the file cannot be read or holds no valid JPEG data.
+// 512 pixels, and gives its top-left part of at most 512 x 512: only that part is decoded, so
+// memory and time stay bounded by the image area. The content is read as JPEG whatever the
+// file is called. Throws Error with libjpeg's message when the file cannot be read or holds no
+// valid JPEG data, and Error naming the size when the header claims more than
+// Previewpixellimit pixels.
 QImage Previewjpeg(const QString &path);
 
 // The same halving for a picture loaded by other means.

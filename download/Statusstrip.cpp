@@ -1,8 +1,13 @@
 #include "download/Statusstrip.h"
 
-#include <QPainter>
+#include "download/Fetch.h"
 
-Statusstrip::Statusstrip(QWidget *parent) : QWidget(parent), m_picture(Width, Height, QImage::Format_RGB32) {
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+Statusstrip::Statusstrip(QWidget *parent)
+    : QWidget(parent), m_picture(Width, Height, QImage::Format_RGB32), m_rows(Height) {
     setFixedSize(Width, Height);
     Fill(palette().color(QPalette::Button));
 }
@@ -17,7 +22,32 @@ void Statusstrip::Drawmark(int row, const QColor &colour) {
 
 void Statusstrip::Fill(const QColor &colour) {
     m_picture.fill(colour);
+    m_rows.fill(QString());
     update();
+}
+
+void Statusstrip::Note(int row, const QString &name, const QColor &colour) {
+    if (row >= 0 && row < Height)
+        m_rows[row] = name + QStringLiteral(": ") + Outcomeword(colour);
+}
+
+QString Statusstrip::Tooltip(int row) const {
+    if (row >= 0 && row < Height && !m_rows[row].isEmpty())
+        return m_rows[row];
+    return Outcomelegend();
+}
+
+bool Statusstrip::event(QEvent *event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        // Names come from servers: shown as plain text, never as rich text.
+        const QString text = QStringLiteral("<p style='white-space:pre'>") +
+                             Tooltip(help->pos().y()).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+                             QStringLiteral("</p>");
+        QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void Statusstrip::paintEvent(QPaintEvent *) {

@@ -2,6 +2,8 @@
 #include "download/Statusview.h"
 
 #include <QImage>
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 // The 5 x 512 status strip beside the image area: one short coloured mark per outcome.
@@ -15,13 +17,20 @@ public:
 
     // Colours pixels 0 and 1 of row.
     void Drawmark(int row, const QColor &colour);
-    // Fills the whole strip with colour.
+    // Fills the whole strip with colour, forgetting what the rows stood for.
     void Fill(const QColor &colour);
     const QImage &Picture() const { return m_picture; }
 
+    // Remembers the image and outcome a row stands for, for the tooltip.
+    void Note(int row, const QString &name, const QColor &colour);
+    // "N00000123.jpg: gespeichert" for a marked row, the legend of the colours elsewhere.
+    QString Tooltip(int row) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QImage m_picture;
+    QList<QString> m_rows; // per row: "name: outcome", empty when unmarked
 };

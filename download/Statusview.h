@@ -21,6 +21,19 @@ public:
     virtual void Setstatus2(const QString &text) = 0;
     // Appends a line to the protocol of the program run.
     virtual void Protocol(const QString &line) = 0;
+    // A protocol line that reports an outcome, in the outcome's colour.
+    virtual void Protocol(const QString &line, const QColor &colour) {
+        (void)colour;
+        Protocol(line);
+    }
+    // The outcome of the image name in strip row row, reported with its mark.
+    virtual void Outcome(int row, const QString &name, const QColor &colour) {
+        (void)row, (void)name, (void)colour;
+    }
+    // A run walks total numbers or links: one Runstep after each, Runend at its end.
+    virtual void Runbegin(qint64 total) { (void)total; }
+    virtual void Runstep() {}
+    virtual void Runend() {}
     // Replaces the picture in the image area.
     virtual void Showpicture(const QImage &picture) = 0;
 };

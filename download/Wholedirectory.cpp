@@ -80,9 +80,13 @@ QCoro::Task<> Downloader::Downloadpath() {
                             .arg(links.size())
                             .arg(found - links.size()));
 
-    for (qsizetype k = 0; k < links.size() && !Cancel; ++k)
+    m_view.Runbegin(links.size());
+    for (qsizetype k = 0; k < links.size() && !Cancel; ++k) {
         co_await Fetchlink(folder, links[k]);
+        m_view.Runstep();
+    }
 
+    m_view.Runend();
     m_view.Protocol(QStringLiteral("Ende: ") + Protocoltime(QDateTime::currentDateTime()));
     m_view.Setdownloadurl(QStringLiteral("Download beendet."));
     m_view.Setstatus2(QString());

@@ -3,29 +3,14 @@
 #include "support/Runfixture.h"
 
 #include "support/Filesizelimit.h"
+#include "support/Heap.h"
 
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer's own count
-#else
-#include <malloc.h>
-#endif
-
 namespace {
-// The bytes the process holds on its heap now.
-qint64 Heapinuse() {
-#if defined(__SANITIZE_ADDRESS__)
-    return qint64(__sanitizer_get_current_allocated_bytes());
-#else
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd); // small blocks and mapped large ones
-#endif
-}
-
 const QString Name = QStringLiteral("N00012345.jpg");
 const QString Path = QStringLiteral("/multimedia/images/raw/orbJPGFullS01/N00012345.jpg");
 

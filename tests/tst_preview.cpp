@@ -1,9 +1,22 @@
 #include "base/Error.h"
 #include "download/Preview.h"
 #include "support/Fixtures.h"
+#include "support/Heap.h"
 #include "support/Tempfolder.h"
 
 #include <QTest>
+
+namespace {
+// The JPEG with its frame header changed to claim width x height pixels.
+QByteArray Claiming(QByteArray jpeg, int width, int height) {
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height & 0xFF);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width & 0xFF);
+    return jpeg;
+}
+} // namespace
 
 class Previewtest : public QObject {
     Q_OBJECT
@@ -11,13 +24,15 @@ private slots:
     void halving_data() {
         QTest::addColumn<QSize>("source");
         QTest::addColumn<QSize>("shown");
-        QTest::newRow("exactly 512 wide is not reduced") << QSize(512, 700) << QSize(512, 700);
+        QTest::newRow("exactly 512 wide is not reduced, 512 rows show") << QSize(512, 700) << QSize(512, 512);
         QTest::newRow("513 by 513 is shown at 256 by 256") << QSize(513, 513) << QSize(256, 256);
         QTest::newRow("1024 by 1024 fills the area") << QSize(1024, 1024) << QSize(512, 512);
         QTest::newRow("1024 by 1023 drops the odd row") << QSize(1024, 1023) << QSize(512, 511);
-        QTest::newRow("2048 by 2048 is halved once") << QSize(2048, 2048) << QSize(1024, 1024);
+        QTest::newRow("2048 by 2048 is halved once, its top-left quarter shows")
+            << QSize(2048, 2048) << QSize(512, 512);
+        QTest::newRow("4100 by 30 is halved and cut to 512 columns") << QSize(4100, 30) << QSize(512, 15);
         QTest::newRow("400 by 2000 is not reduced: the height plays no part")
-            << QSize(400, 2000) << QSize(400, 2000);
+            << QSize(400, 2000) << QSize(400, 512);
         QTest::newRow("256 by 256 stays small") << QSize(256, 256) << QSize(256, 256);
     }
     void halving() {
@@ -33,6 +48,29 @@ private slots:
         QVERIFY2(qAbs(field.red() - 40) < 12 && qAbs(field.green() - 80) < 12 &&
                      qAbs(field.blue() - 160) < 12,
                  qPrintable(field.name()));
+    }
+
+    void aHeaderClaimingTooManyPixelsIsRefused() {
+        Tempfolder folder;
+        folder.Write("bomb.jpg", Claiming(Jpeg(16, 16), 60000, 60000));
+        try {
+            Previewjpeg(folder("bomb.jpg"));
+            QFAIL("no error raised");
+        } catch (const std::exception &error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("Das Bild ist zu groß für die Vorschau: 60000 x 60000 Bildpunkte"));
+        }
+    }
+
+    void aLargePictureIsDecodedOnlyAsFarAsItShows() {
+        // 6000 x 6000 claimed (allowed), with the data of a small picture: the whole halved
+        // picture would take 36 MB; only its top-left 512 x 512 is decoded.
+        Tempfolder folder;
+        folder.Write("large.jpg", Claiming(Jpeg(16, 16), 6000, 6000));
+        const qint64 before = Heapinuse();
+        const QImage picture = Previewjpeg(folder("large.jpg"));
+        QVERIFY2(Heapinuse() - before < 8 * 1024 * 1024, qPrintable(QString::number(Heapinuse() - before)));
+        QCOMPARE(picture.size(), QSize(512, 512));
     }
 
     void grayscaleJpegsDecode() {

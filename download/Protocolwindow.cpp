@@ -1,0 +1,94 @@
+#include "download/Protocolwindow.h"
+
+#include "base/Error.h"
+#include "base/Files.h"
+#include "base/Folders.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+Tprotokollfenster::Tprotokollfenster(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Protokollfenster"));
+    setWindowTitle(QStringLiteral("Protokoll"));
+    setModal(false);
+    Lines = new QListWidget(this);
+    Lines->setObjectName(QStringLiteral("Lines"));
+    Lines->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Lines->setUniformItemSizes(true);
+    Lines->setToolTip(QStringLiteral("Die Zeilen des Protokolls dieses Programmlaufs; markierte Zeilen "
+                                     "kopiert Strg+C"));
+    auto *copy = new QAction(QStringLiteral("Kopieren"), Lines);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &Tprotokollfenster::Copylines);
+    Lines->addAction(copy);
+    Lines->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    Savebutton = new QPushButton(QStringLiteral("&Speichern..."), this);
+    Savebutton->setToolTip(QStringLiteral("Speichert das Protokoll in eine Datei Ihrer Wahl"));
+    connect(Savebutton, &QPushButton::clicked, this, [this] { Saveclick(); });
+    auto *close = new QPushButton(QStringLiteral("S&chließen"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Savebutton);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(Lines, 1);
+    column->addLayout(buttons);
+    resize(640, 420);
+}
+
+void Tprotokollfenster::Append(const QString &line, const QColor &colour) {
+    auto *item = new QListWidgetItem(line, Lines);
+    if (colour.isValid()) {
+        QColor tint = colour;
+        tint.setAlpha(70); // light enough to read the text on
+        item->setBackground(tint);
+    }
+    if (Lines->count() > 1 && Lines->currentRow() < 0)
+        Lines->scrollToBottom();
+}
+
+void Tprotokollfenster::Copylines() {
+    QStringList texts;
+    for (int row = 0; row < Lines->count(); ++row) {
+        if (Lines->item(row)->isSelected())
+            texts << Lines->item(row)->text();
+    }
+    if (texts.isEmpty()) {
+        for (int row = 0; row < Lines->count(); ++row)
+            texts << Lines->item(row)->text();
+    }
+    QApplication::clipboard()->setText(texts.join(u'\n'));
+}
+
+QCoro::Task<> Tprotokollfenster::Saveclick() {
+    const Dialogs::Filechoice choice{.title = QStringLiteral("Protokoll speichern"),
+                                     .folder = Programfolders().Documentsfolder,
+                                     .name = QStringLiteral("Protokoll.txt"),
+                                     .filter = QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"),
+                                     .extension = QStringLiteral("txt")};
+    const std::optional<QString> path = co_await m_dialogs->Savefile(choice);
+    if (!path)
+        co_return;
+    QStringList texts;
+    for (int row = 0; row < Lines->count(); ++row)
+        texts << Lines->item(row)->text();
+    std::optional<QString> failure;
+    try {
+        Writelines(*path, texts);
+    } catch (const std::exception &error) {
+        failure = Errortext(error);
+    }
+    if (failure)
+        co_await m_dialogs->Tell(Dialogs::Kind::Error, *failure);
+}

@@ -1,0 +1,71 @@
+#include "download/Runtally.h"
+
+#include "download/Fetch.h"
+
+#include <QLocale>
+
+void Runtally::Begin(qint64 total, qint64 nowms) {
+    *this = Runtally();
+    this->total = total;
+    m_startms = nowms;
+}
+
+void Runtally::Count(const QColor &outcome) {
+    if (outcome == Outcome::Stored)
+        ++stored;
+    else if (outcome == Outcome::Exists)
+        ++exists;
+    else if (outcome == Outcome::Notfound)
+        ++notfound;
+    else if (outcome == Outcome::Skipped)
+        ++skipped;
+    else if (outcome == Outcome::Failed)
+        ++failed;
+}
+
+QList<Runtally::Part> Runtally::Counts() const {
+    QList<Part> parts;
+    parts << Part{QStringLiteral("%1 gespeichert").arg(stored)};
+    if (exists)
+        parts << Part{QStringLiteral("%1 vorhanden").arg(exists)};
+    if (notfound)
+        parts << Part{QStringLiteral("%1 fehlen").arg(notfound)};
+    if (skipped)
+        parts << Part{QStringLiteral("%1 übersprungen").arg(skipped)};
+    if (failed)
+        parts << Part{failed == 1 ? QStringLiteral("1 Fehler") : QStringLiteral("%1 Fehler").arg(failed),
+                      true};
+    return parts;
+}
+
+QString Runtally::Progresstext(qint64 nowms) const {
+    QStringList parts{QStringLiteral("%1 von %2").arg(done).arg(total)};
+    for (const Part &part : Counts())
+        parts << part.text;
+    const double seconds = (nowms - m_startms) / 1000.0;
+    if (done > 0 && seconds > 0.5) {
+        const double rate = done / seconds;
+        parts << QLocale().toString(rate, 'f', 1) + QStringLiteral(" Bilder/s");
+        const qint64 left = qint64((total - done) / rate + 0.5);
+        if (total > done)
+            parts << QStringLiteral("noch %1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QList<Runtally::Part> Runtally::Summary() const {
+    QString how;
+    if (Failedrun())
+        how = QStringLiteral("Fehlgeschlagen: nichts gespeichert");
+    else if (done < total)
+        how = QStringLiteral("Abgebrochen nach %1 von %2").arg(done).arg(total);
+    else
+        how = QStringLiteral("Fertig: %1 von %2").arg(done).arg(total);
+    QList<Part> parts{Part{how, Failedrun()}};
+    const QList<Part> counts = Counts();
+    for (const Part &part : counts) {
+        if (!(Failedrun() && part.text == QStringLiteral("0 gespeichert")))
+            parts << part;
+    }
+    return parts;
+}
