@@ -3,6 +3,8 @@
 //   orbelin_bench scan FOLDER                   Markfolder over a tree, then Imagepresent lookups
 //   orbelin_bench decode FILE...                the preview decode of each file
 //   orbelin_bench lists FOLDER                  list export/import over a tree, full-size lists
+//   orbelin_bench previewfiles FOLDER           writes large.jpg (4096 x 4096) and bomb.jpg there
+//   orbelin_bench preview FILE                  one preview, its time and the process's peak memory
 // Each prints "key=value" lines.
 #include "download/Downloader.h"
 #include "download/Folderscan.h"
@@ -14,10 +16,12 @@
 #include "settings/Plainsettings.h"
 #include "support/Recordingdialogs.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
@@ -212,6 +216,49 @@ int Lists(const QStringList &args) {
     return dialogs.Told(Recordingdialogs::Box::Error).isEmpty() ? 0 : 1;
 }
 
+int Previewfiles(const QStringList &args) {
+    const QString folder = args.value(0);
+    QImage large(4096, 4096, QImage::Format_Grayscale8);
+    for (int y = 0; y < large.height(); ++y) {
+        uchar *row = large.scanLine(y);
+        for (int x = 0; x < large.width(); ++x)
+            row[x] = uchar((x * 7 + y * 13) % 251);
+    }
+    if (!large.save(folder + QStringLiteral("large.jpg"), "JPEG", 85))
+        return 1;
+    // A small picture whose frame header claims 60000 x 60000 pixels.
+    QImage small(16, 16, QImage::Format_Grayscale8);
+    small.fill(128);
+    QByteArray bomb;
+    QBuffer buffer(&bomb);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "JPEG");
+    const qsizetype frame = bomb.indexOf("\xFF\xC0");
+    if (frame < 0)
+        return 1;
+    bomb[frame + 5] = char(0xEA);
+    bomb[frame + 6] = char(0x60);
+    bomb[frame + 7] = char(0xEA);
+    bomb[frame + 8] = char(0x60);
+    QFile file(folder + QStringLiteral("bomb.jpg"));
+    return file.open(QIODevice::WriteOnly) && file.write(bomb) == bomb.size() ? 0 : 1;
+}
+
+int Preview(const QStringList &args) {
+    QElapsedTimer timer;
+    timer.start();
+    QString outcome = QStringLiteral("shown");
+    try {
+        const QImage picture = Previewjpeg(args.value(0));
+        outcome = QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height());
+    } catch (const std::exception &error) {
+        outcome = QStringLiteral("refused");
+    }
+    std::printf("preview_ms=%.1f\npreview_peak_mb=%.1f\npreview_outcome=%s\n", timer.nsecsElapsed() / 1e6,
+                Peakmb(), qPrintable(outcome));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -226,8 +273,13 @@ int main(int argc, char *argv[]) {
         return Decode(args);
     if (command == QLatin1String("lists") && args.size() == 1)
         return Lists(args);
+    if (command == QLatin1String("previewfiles") && args.size() == 1)
+        return Previewfiles(args);
+    if (command == QLatin1String("preview") && args.size() == 1)
+        return Preview(args);
     std::fprintf(
         stderr,
-        "usage: orbelin_bench range URL FOLDER FIRST LAST | scan FOLDER | decode FILE... | lists FOLDER\n");
+        "usage: orbelin_bench range URL FOLDER FIRST LAST | scan FOLDER | decode FILE... | lists FOLDER |\n"
+        "       previewfiles FOLDER | preview FILE\n");
     return 2;
 }

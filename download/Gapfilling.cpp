@@ -35,10 +35,14 @@ QCoro::Task<> Downloader::Fillgaps() {
         co_return;
     }
     Beginrun();
-    const bool goon =
-        co_await Fillcamera(Camera::Wac, m_settings.ValueInt(Number::Wwstart), Lowestwac, highest);
+    const int wwstart = m_settings.ValueInt(Number::Wwstart);
+    const int telestart = m_settings.ValueInt(Number::Telestart);
+    m_view.Runbegin(std::max<qint64>(0, qint64(wwstart) - Lowestwac + 1) +
+                    std::max<qint64>(0, qint64(telestart) - Lowestnac + 1));
+    const bool goon = co_await Fillcamera(Camera::Wac, wwstart, Lowestwac, highest);
     if (goon)
-        co_await Fillcamera(Camera::Nac, m_settings.ValueInt(Number::Telestart), Lowestnac, highest);
+        co_await Fillcamera(Camera::Nac, telestart, Lowestnac, highest);
+    m_view.Runend();
 }
 
 QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, int highest) {

@@ -14,9 +14,7 @@ QString Imagepath(const QString &directory, const QString &name) {
 
 // A gap-filling run against a scripted server standing for the image server's numbered
 // directories, into a real folder. The camera walks are kept short by their start numbers.
-struct Fixture : Runfixture {
-    Registry registry;
-    Downloader downloader{http, view, dialogs, settings, registry};
+struct Fixture : Downloadfixture {
 
     Fixture() {
         downloader.Imageserver = server.Url(QString());

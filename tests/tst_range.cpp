@@ -11,9 +11,7 @@ namespace {
 const QString Serverdir = QStringLiteral("/multimedia/images/raw/orbJPGFullS01/");
 
 // A range run against a scripted server into a real folder, seen through a recording view.
-struct Fixture : Runfixture {
-    Registry registry;
-    Downloader downloader{http, view, dialogs, settings, registry};
+struct Fixture : Downloadfixture {
 
     Fixture() {
         settings.setUrltext(server.Url(Serverdir));

@@ -42,12 +42,6 @@ private:
     QString m_base;
 };
 
-// A run of the program's downloader against the sample server.
-struct Runner : Runfixture {
-    Registry registry;
-    Downloader downloader{http, view, dialogs, settings, registry};
-};
-
 QByteArray Get(Http &http, const QString &url, QString *error = nullptr) {
     QByteArray body;
     auto run = [&]() -> QCoro::Task<> {
@@ -120,7 +114,7 @@ private slots:
 
     void aRangeDownloadStoresTheImages() {
         Sampleserver server(Small);
-        Runner fixture;
+        Downloadfixture fixture;
         Downloader &downloader = fixture.downloader;
         fixture.settings.setUrltext(server.Base() + "/multimedia/images/raw/orbJPGFullC44");
         fixture.settings.setVerzeichnistext(fixture.folder("Bilder"));
@@ -147,7 +141,7 @@ private slots:
         // Gap area: S00 holds 12500 to 12509, S01 12510 to 12519, S02 12520 to 12529, S03 12530 on.
         Sampleserver server({"--images", "20", "--directories", "3", "--gapfirst", "12500", "--gapimages",
                              "10", "--size", "64"});
-        Runner fixture;
+        Downloadfixture fixture;
         Downloader &downloader = fixture.downloader;
         fixture.settings.setUrltext(server.Base() + "/multimedia/images/raw/orbJPGFullS01/");
         fixture.settings.setVerzeichnistext(fixture.folder("Ganz"));

@@ -19,9 +19,7 @@ QByteArray Page(const QByteArrayList &links) {
 }
 
 // A whole-directory run against a scripted server into a real folder.
-struct Fixture : Runfixture {
-    Registry registry;
-    Downloader downloader{http, view, dialogs, settings, registry};
+struct Fixture : Downloadfixture {
 
     Fixture() {
         settings.setUrltext(server.Url(Serverdir));

@@ -2,7 +2,9 @@
 #include "app/Wiring.h"
 #include "base/Folders.h"
 #include "download/Downloader.h"
+#include "download/Fetch.h"
 #include "download/Orbelindownloadermain.h"
+#include "download/Protocolwindow.h"
 #include "download/Statusstrip.h"
 #include "forms/Numericedit.h"
 #include "lists/Listexchange.h"
@@ -18,7 +20,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -349,8 +353,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QSize>("shown"); // an empty size: the area keeps its picture
         QTest::addColumn<bool>("errorbox");
-        QTest::newRow("a wide PNG is shown at half size")
-            << "wide.png" << Png(1200, 100) << QSize(600, 50) << false;
+        QTest::newRow("a wide PNG is shown at half size, as far as the area goes")
+            << "wide.png" << Png(1200, 100) << QSize(512, 50) << false;
         QTest::newRow("a JPEG of 512 by 512 is shown as it is")
             << "N00000001.jpg" << Jpeg(512, 512) << QSize(512, 512) << false;
         QTest::newRow("an unknown extension shows an error box")
@@ -459,6 +463,51 @@ private slots:
         QCOMPARE(boxes.asked.size(), 1);
         QCOMPARE(boxes.asked[0].texts.value(0), QStringLiteral("Lücken auffüllen"));
         QVERIFY(window.findChild<QAction *>("Lckenfllen1")->isEnabled());
+    }
+
+    void aRunShowsItsProgressProtocolAndTooltips() {
+        Scriptedserver server;
+        server.Serve("/raw/N00000001.jpg", Answer::Image(Jpegofsize(9000)));
+        Torbelindownloader window;
+        Teinstellungsformular settings(&window);
+        Pointat(window, settings, server, 2);
+        Tprotokollfenster protocol(&window);
+        Wireprotocol(window, protocol);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QSignalSpy finished(&window, &Torbelindownloader::Runfinished);
+        window.Downloadtelebutclick(Camera::Nac);
+        QVERIFY(window.Runprogress->isVisible());
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!window.Runprogress->isVisible());
+        // The summary: both numbers, one stored, the failure in red.
+        const QString summary = window.Runtext->text();
+        QVERIFY2(summary.startsWith(QStringLiteral("Fertig: 2 von 2 · 1 gespeichert")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("<span style='color:#c00000'>1 Fehler</span>")),
+                 qPrintable(summary));
+
+        // The protocol window had every line as it was written, outcome lines tinted.
+        QCOMPARE(protocol.Lines->count(), 6);
+        QCOMPARE(protocol.Lines->item(3)->text(), QStringLiteral("Nur HTML: N00000001.jpg (9000) Bytes"));
+        QCOMPARE(protocol.Lines->item(3)->background().color().rgb(), QColor(0, 255, 0).rgb());
+        QCOMPARE(protocol.Lines->item(4)->background().color().rgb(), QColor(255, 0, 255).rgb());
+        QCOMPARE(protocol.Lines->item(0)->background().style(), Qt::NoBrush);
+        window.findChild<QAction *>("Protokollanzeigen1")->trigger();
+        QVERIFY(protocol.isVisible());
+        QVERIFY(!protocol.isModal());
+        // The protocol file is there after the run, before any close.
+        const QByteArray erg = m_folder->Read("Orbelin Image Downloader/" + Ergfilename());
+        QVERIFY2(erg.contains("Nur HTML: N00000001.jpg (9000) Bytes\r\nN00000002.jpg HTTP/1.1 404"),
+                 erg.constData());
+
+        // The strip names each row's image and outcome; after it wraps, a row holds its new image.
+        QCOMPARE(window.Status->Tooltip(1), QStringLiteral("N00000001.jpg: gespeichert"));
+        QCOMPARE(window.Status->Tooltip(2), QStringLiteral("N00000002.jpg: Fehler"));
+        window.Clearmarks();
+        window.Outcome(1, QStringLiteral("N00000777.jpg"), QColor(0, 0, 255));
+        QCOMPARE(window.Status->Tooltip(1), QStringLiteral("N00000777.jpg: schon vorhanden"));
+        QCOMPARE(window.Status->Tooltip(2), Outcomelegend());
     }
 
     void closingDuringARunEndsTheRunFirst() {

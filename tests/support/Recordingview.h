@@ -1,4 +1,5 @@
 #pragma once
+#include "download/Runtally.h"
 #include "download/Statusview.h"
 
 #include <QList>
@@ -22,6 +23,16 @@ public:
         status2history << text;
     }
     void Protocol(const QString &line) override { protocol << line; }
+    void Outcome(int, const QString &name, const QColor &colour) override {
+        outcomes << name;
+        tally.Count(colour);
+    }
+    void Runbegin(qint64 total) override {
+        tally.Begin(total, 0);
+        ++runbegins;
+    }
+    void Runstep() override { tally.Step(); }
+    void Runend() override { ++runends; }
     void Showpicture(const QImage &shown) override { picture = shown; }
 
     QList<Markrecord> marks;
@@ -32,4 +43,7 @@ public:
     QStringList status2history;
     QStringList protocol;
     QImage picture;
+    QStringList outcomes; // the image names of the outcomes, in order
+    Runtally tally;       // counted as the window counts
+    int runbegins = 0, runends = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
+#include "download/Downloader.h"
 #include "download/Http.h"
+#include "download/Registry.h"
 #include "settings/Plainsettings.h"
 #include "support/Recordingdialogs.h"
 #include "support/Recordingview.h"
@@ -15,4 +17,10 @@ struct Runfixture {
     Recordingview view;
     Recordingdialogs dialogs;
     Http http;
+};
+
+// A Runfixture with the download runs on it and their known-image registry.
+struct Downloadfixture : Runfixture {
+    Registry registry;
+    Downloader downloader{http, view, dialogs, settings, registry};
 };
