@@ -13,6 +13,7 @@
 #include "download/Registry.h"
 #include "download/Statusview.h"
 #include "lists/Listexchange.h"
+#include "settings/Numbersearch.h"
 #include "settings/Plainsettings.h"
 #include "support/Recordingdialogs.h"
 
@@ -150,9 +151,15 @@ int Scan(const QStringList &args) {
         found += Imagepresent(folder, Imagename(u'N', number), settings) ? 1 : 0;
     }
     const double lookupms = timer.nsecsElapsed() / 1e6 / lookups;
+    // The number search buttons of the settings dialog over the same tree.
+    timer.restart();
+    const int gap = Findgap(folder, u'N', 0);
+    const int top = Findhighest(folder, u'N', 0);
+    const double searchms = timer.nsecsElapsed() / 1e6 / 2;
     std::printf(
-        "marked=%d\nhighest=%d\nmarkfolder_ms=%.1f\nlookups=%d\nfound=%d\nimagepresent_ms_per_lookup=%.3f\n",
-        marked, highest, markms, lookups, found, lookupms);
+        "marked=%d\nhighest=%d\nmarkfolder_ms=%.1f\nlookups=%d\nfound=%d\nimagepresent_ms_per_lookup=%.3f\n"
+        "numbersearch_ms=%.1f\nnumbersearch_gap=%d\nnumbersearch_top=%d\n",
+        marked, highest, markms, lookups, found, lookupms, searchms, gap, top);
     return 0;
 }
 
