@@ -151,6 +151,18 @@ int Scan(const QStringList &args) {
         found += Imagepresent(folder, Imagename(u'N', number), settings) ? 1 : 0;
     }
     const double lookupms = timer.nsecsElapsed() / 1e6 / lookups;
+    // A run's presence index over the same tree: one scan, then the lookups from memory.
+    timer.restart();
+    Presenceindex index;
+    index.Scan(folder);
+    const double indexscanms = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    int indexed = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const int number = i % 2 == 0 ? highest - i : 2000000 + i;
+        indexed += index.Contains(Imagename(u'N', number)) ? 1 : 0;
+    }
+    const double indexus = timer.nsecsElapsed() / 1e3 / 10000;
     // The number search buttons of the settings dialog over the same tree.
     timer.restart();
     const int gap = Findgap(folder, u'N', 0);
@@ -158,8 +170,9 @@ int Scan(const QStringList &args) {
     const double searchms = timer.nsecsElapsed() / 1e6 / 2;
     std::printf(
         "marked=%d\nhighest=%d\nmarkfolder_ms=%.1f\nlookups=%d\nfound=%d\nimagepresent_ms_per_lookup=%.3f\n"
-        "numbersearch_ms=%.1f\nnumbersearch_gap=%d\nnumbersearch_top=%d\n",
-        marked, highest, markms, lookups, found, lookupms, searchms, gap, top);
+        "numbersearch_ms=%.1f\nnumbersearch_gap=%d\nnumbersearch_top=%d\nindex_scan_ms=%.1f\n"
+        "index_us_per_lookup=%.2f\nindex_found=%d\n",
+        marked, highest, markms, lookups, found, lookupms, searchms, gap, top, indexscanms, indexus, indexed);
     return 0;
 }
 

@@ -53,6 +53,14 @@ void Downloader::Beginrun() {
     m_http.Setdeadline(QDeadlineTimer::Forever);
 }
 
+void Downloader::Scanpresence() {
+    if (m_settings.Urlmapticked())
+        m_presence.Scan(Downloadfolder(m_settings));
+    else
+        m_presence.Clear();
+    m_fetcher.Presence = &m_presence;
+}
+
 QCoro::Task<bool> Downloader::Usablesettings(bool needurl) {
     // An empty folder text would become the root folder, and with Urlmap ticked every
     // presence test would search the whole disk.
@@ -91,6 +99,7 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
     m_view.Protocol(QStringLiteral("Verzeichnis: ") + folder);
     m_view.Protocol(QStringLiteral("URL: ") + m_settings.Urltext());
 
+    Scanpresence();
     m_view.Runbegin(std::max<qint64>(0, end - start + 1));
     for (qint64 number = start; number <= end && !Cancel; ++number, m_view.Runstep()) {
         QString name;
@@ -103,7 +112,7 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
                 m_settings.setValueInt(startfield, int(number));
             m_fetcher.Lastok = true;
 
-            if (m_registry.Known(camera, number) || Imagepresent(folder, name, m_settings)) {
+            if (m_registry.Known(camera, number) || Imagepresent(folder, name, m_settings, &m_presence)) {
                 co_await m_fetcher.Existsalready(name);
                 continue;
             }

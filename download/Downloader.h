@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Imagenames.h"
 #include "download/Fetch.h"
+#include "download/Folderscan.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -73,6 +74,9 @@ public:
 private:
     // What every run does first: no cancel pending, no deadline on the requests.
     void Beginrun();
+    // With Urlmap ticked, the run answers its presence tests from one scan of the download
+    // folder tree, kept up to date with what it stores.
+    void Scanpresence();
     // False, after an error box saying what to set, when the download folder (or with
     // needurl the server address) is empty.
     QCoro::Task<bool> Usablesettings(bool needurl);
@@ -87,4 +91,5 @@ private:
     Settingsvalues &m_settings;
     Registry &m_registry;
     Fetcher m_fetcher;
+    Presenceindex m_presence;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Files.h"
+#include "download/Folderscan.h"
 #include "download/Http.h"
 #include "download/Preview.h"
 #include "download/Statusview.h"
@@ -202,6 +203,8 @@ QCoro::Task<std::unique_ptr<Fetchedbody>> Fetcher::Fetchbody(const QString &fold
 
 QCoro::Task<> Fetcher::Storeandshow(Fetchedbody &body, const QString &name) {
     body.Store();
+    if (Presence)
+        Presence->Add(body.Path());
     Showimage(body.Path());
     co_await Statusmark(Outcome::Stored,
                         QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.Size()),

@@ -12,6 +12,7 @@
 #include <memory>
 
 class Http;
+class Presenceindex;
 class Settingsvalues;
 class Statusview;
 
@@ -121,9 +122,10 @@ public:
     // The largest body accepted: the larger of 1,000,000 bytes and one KByte above Groesser.
     qint64 Bodylimit() const;
 
-    unsigned Offset = 0; // row of the next mark in the status strip
-    bool Lastok = false; // the last fetch did not end in a not-found outcome
-    qint64 Filelen = -1; // length announced by the last HEAD answer
+    Presenceindex *Presence = nullptr; // learns of every image stored, when a run keeps one
+    unsigned Offset = 0;               // row of the next mark in the status strip
+    bool Lastok = false;               // the last fetch did not end in a not-found outcome
+    qint64 Filelen = -1;               // length announced by the last HEAD answer
 
 private:
     Http &m_http;

@@ -126,7 +126,57 @@ bool Findin(const QString &folder, const QString &name, Visited &visited) {
     return false;
 }
 
+void Collectin(const QString &folder, QHash<QByteArray, QByteArray> &names, Visited &visited) {
+    if (!visited.Firstvisit(folder))
+        return;
+    const QByteArray path = QFile::encodeName(folder);
+    const QList<QByteArray> folders = Listfolder(folder, [&](QByteArrayView entry, bool) {
+        const QByteArray name = entry.toByteArray();
+        if (!names.contains(name))
+            names.insert(name, path);
+        return true;
+    });
+    for (const QByteArray &sub : folders)
+        Collectin(folder + QFile::decodeName(sub) + QDir::separator(), names, visited);
+}
+
 } // namespace
+
+void Presenceindex::Scan(const QString &folder) {
+    Clear();
+    m_root = folder;
+    Visited visited;
+    Collectin(folder, m_names, visited);
+    m_scanned = true;
+}
+
+void Presenceindex::Clear() {
+    m_names.clear();
+    m_root.clear();
+    m_scanned = false;
+}
+
+bool Presenceindex::Contains(const QString &name) {
+    const QByteArray wanted = QFile::encodeName(name);
+    const auto found = m_names.constFind(wanted);
+    if (found == m_names.constEnd())
+        return false;
+    struct stat status {};
+    if (::stat(QByteArray(found.value() + wanted).constData(), &status) == 0)
+        return true;
+    // Gone since the scan: the tree decides, as the walk would.
+    m_names.erase(found);
+    return Findinfolder(m_root, name);
+}
+
+void Presenceindex::Add(const QString &path) {
+    if (!m_scanned)
+        return;
+    const QFileInfo file(path);
+    const QByteArray name = QFile::encodeName(file.fileName());
+    if (!m_names.contains(name))
+        m_names.insert(name, QFile::encodeName(file.path() + QDir::separator()));
+}
 
 bool Markfolder(const QString &folder, const QString &mask, bool mark, int &highest, Registry &registry) {
     Visited visited;
@@ -139,9 +189,13 @@ bool Findinfolder(const QString &folder, const QString &name) {
     return Findin(folder, name, visited);
 }
 
-bool Imagepresent(const QString &folder, const QString &name, const Settingsvalues &settings) {
-    if (settings.Urlmapticked())
+bool Imagepresent(const QString &folder, const QString &name, const Settingsvalues &settings,
+                  Presenceindex *index) {
+    if (settings.Urlmapticked()) {
+        if (index && index->Scanned())
+            return index->Contains(name);
         return Findinfolder(Downloadfolder(settings), name);
+    }
     const QFileInfo file(folder + name);
     return file.exists() && !file.isDir();
 }

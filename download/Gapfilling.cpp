@@ -35,6 +35,7 @@ QCoro::Task<> Downloader::Fillgaps() {
         co_return;
     }
     Beginrun();
+    Scanpresence();
     const int wwstart = m_settings.ValueInt(Number::Wwstart);
     const int telestart = m_settings.ValueInt(Number::Telestart);
     m_view.Runbegin(std::max<qint64>(0, qint64(wwstart) - Lowestwac + 1) +
@@ -54,7 +55,7 @@ QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, i
         for (int directory = highest; directory >= 0; --directory) {
             const QString text = Directorytext(directory);
             const QString local = folder + text + QDir::separator();
-            if (Imagepresent(local, name, m_settings))
+            if (Imagepresent(local, name, m_settings, &m_presence))
                 break;
             const QString address =
                 Imageserver + QStringLiteral("/multimedia/images/raw/orbJPGFullS") + text + u'/' + name;

@@ -80,6 +80,7 @@ QCoro::Task<> Downloader::Downloadpath() {
                             .arg(links.size())
                             .arg(found - links.size()));
 
+    Scanpresence();
     m_view.Runbegin(links.size());
     for (qsizetype k = 0; k < links.size() && !Cancel; ++k) {
         co_await Fetchlink(folder, links[k]);
@@ -110,7 +111,8 @@ QCoro::Task<> Downloader::Fetchlink(const QString &folder, const QString &link) 
         const bool nac = kind == u'N' || kind == u'n';
         const bool wac = kind == u'W' || kind == u'w';
         if ((nac && m_registry.Known(Camera::Nac, number)) ||
-            (wac && m_registry.Known(Camera::Wac, number)) || Imagepresent(folder, name, m_settings)) {
+            (wac && m_registry.Known(Camera::Wac, number)) ||
+            Imagepresent(folder, name, m_settings, &m_presence)) {
             co_await m_fetcher.Existsalready(name);
             co_return;
         }

@@ -170,6 +170,17 @@ private slots:
         QVERIFY(!fixture.folder.Exists("Bilder/02"));
     }
 
+    void withUrlmapTheImageJustStoredEndsItsWalk() {
+        Fixture fixture;
+        fixture.settings.setUrlmap(true);
+        fixture.settings.setValueInt(Number::Telestart, 12522);
+        const QString name = QStringLiteral("N00012522.jpg");
+        fixture.server.Serve(Imagepath("03", name), Answer::Image(Jpegofsize(9000)));
+        fixture.Run("3");
+        QCOMPARE(fixture.Asked(), QStringList{Imagepath("03", name)});
+        QVERIFY(fixture.folder.Exists("Bilder/03/" + name));
+    }
+
     void cancelEndsTheCommandAfterTheFetch() {
         Fixture fixture;
         fixture.settings.setValueInt(Number::Wwstart, 1169);

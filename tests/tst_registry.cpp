@@ -115,6 +115,9 @@ private slots:
         QTest::newRow("a file only in a hidden folder") << "N00000003.jpg" << false;
         QTest::newRow("a file nowhere") << "N00000004.jpg" << false;
         QTest::newRow("a folder's name counts as an entry") << "deeper" << true;
+        QTest::newRow("another letter case is another name") << "n00000001.jpg" << false;
+        QTest::newRow("a hidden file counts") << ".N00000005.jpg" << true;
+        QTest::newRow("a link that leads nowhere is no entry") << "N00000006.jpg" << false;
     }
     void findinfolder() {
         QFETCH(QString, name);
@@ -123,7 +126,33 @@ private slots:
         tree.Write("N00000001.jpg");
         tree.Write("one/deeper/N00000002.jpg");
         tree.Write(".cache/N00000003.jpg");
+        tree.Write("one/.N00000005.jpg");
+        QVERIFY(QFile::link(tree("nowhere/N00000006.jpg"), tree("one/N00000006.jpg")));
         QCOMPARE(Findinfolder(tree.path(), name), found);
+        // A run's index of the tree answers exactly as the walk does.
+        Presenceindex index;
+        index.Scan(tree.path());
+        QCOMPARE(index.Contains(name), found);
+    }
+
+    void theIndexFollowsTheRun() {
+        Tempfolder tree;
+        tree.Write("a/N00000001.jpg");
+        tree.Write("b/N00000002.jpg");
+        QVERIFY(QFile::link(tree("."), tree("a/up"))); // a loop does not hang the scan
+        Presenceindex index;
+        index.Scan(tree.path());
+        // An image the run stores is present from then on.
+        QVERIFY(!index.Contains(QStringLiteral("N00000003.jpg")));
+        tree.Write("c/N00000003.jpg");
+        index.Add(tree("c/N00000003.jpg"));
+        QVERIFY(index.Contains(QStringLiteral("N00000003.jpg")));
+        // One that vanished is looked for anew: gone, or found in another folder.
+        QVERIFY(QFile::remove(tree("a/N00000001.jpg")));
+        QVERIFY(!index.Contains(QStringLiteral("N00000001.jpg")));
+        tree.Write("b/deep/N00000002.jpg");
+        QVERIFY(QFile::remove(tree("b/N00000002.jpg")));
+        QVERIFY(index.Contains(QStringLiteral("N00000002.jpg")));
     }
 
     void unreadableOrMissingFoldersYieldNothing() {
