@@ -8,11 +8,16 @@
 #include "download/Statusview.h"
 #include "settings/Settingsvalues.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -105,6 +110,30 @@ void Fetchedbody::Store() {
     m_stored = true;
 }
 
+namespace {
+// Runs work in Qt's thread pool and waits for it without blocking the event loop; an
+// exception it throws is raised here.
+// Pass a named function: this compiler mishandles a temporary made inside a co_await.
+QCoro::Task<> Offthread(const std::function<void()> &work) {
+    std::exception_ptr failure;
+    co_await QtConcurrent::run([&work, &failure] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+} // namespace
+
+QCoro::Task<> Fetchedbody::Storeoffthread() {
+    const std::function<void()> commit = [this] { m_file->Commit(); };
+    co_await Offthread(commit);
+    m_stored = true;
+}
+
 Fetcher::Fetcher(Http &http, Statusview &view, Settingsvalues &settings)
     : m_http(http), m_view(view), m_settings(settings) {}
 
@@ -151,8 +180,11 @@ void Fetcher::httpWork(qint64 count) {
     m_view.Setstatus2(QStringLiteral("%1 von %2 Bytes empfangen").arg(count).arg(Filelen));
 }
 
-void Fetcher::Showimage(const QString &path) {
-    m_view.Showpicture(Previewjpeg(path));
+QCoro::Task<> Fetcher::Showimage(const QString &path) {
+    QImage picture;
+    const std::function<void()> decode = [&picture, path] { picture = Previewjpeg(path); };
+    co_await Offthread(decode);
+    m_view.Showpicture(picture);
 }
 
 qint64 Fetcher::Bodylimit() const {
@@ -202,10 +234,10 @@ QCoro::Task<std::unique_ptr<Fetchedbody>> Fetcher::Fetchbody(const QString &fold
 }
 
 QCoro::Task<> Fetcher::Storeandshow(Fetchedbody &body, const QString &name) {
-    body.Store();
+    co_await body.Storeoffthread();
     if (Presence)
         Presence->Add(body.Path());
-    Showimage(body.Path());
+    co_await Showimage(body.Path());
     co_await Statusmark(Outcome::Stored,
                         QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.Size()),
                         name);

@@ -60,6 +60,9 @@ public:
 
     void Write(QByteArrayView part) { m_file->Write(part); }
     void Store();
+    // Store, with the wait for the disk (sync and rename) in a worker thread: the window goes
+    // on meanwhile. Throws Error as Store does.
+    QCoro::Task<> Storeoffthread();
     const QString &Path() const { return m_file->Path(); }
     qint64 Size() const { return m_file->Size(); }
 
@@ -116,8 +119,9 @@ public:
     void Nextrow();
     // The progress text during a transfer.
     void httpWork(qint64 count);
-    // Shows the JPEG file at path in the image area, halved when wide; throws Error.
-    void Showimage(const QString &path);
+    // Shows the JPEG file at path in the image area, halved when wide; the decode runs in a
+    // worker thread. Throws Error.
+    QCoro::Task<> Showimage(const QString &path);
 
     // The largest body accepted: the larger of 1,000,000 bytes and one KByte above Groesser.
     qint64 Bodylimit() const;
