@@ -85,10 +85,6 @@ void Htmlscan::Feed(QByteArrayView part) {
         m_tail = QByteArray(m_tail + part.toByteArray()).right(Taglength - 1);
 }
 
-bool Containshtml(QByteArrayView bytes) {
-    return Findtag(bytes);
-}
-
 Fetchedbody::Fetchedbody(const QString &folder, const QString &name) : m_created(Makefolder(folder)) {
     try {
         m_file = std::make_unique<Safefile>(folder + name);
@@ -103,11 +99,6 @@ Fetchedbody::~Fetchedbody() {
         return;
     m_file.reset();
     Removecreated(m_created);
-}
-
-void Fetchedbody::Store() {
-    m_file->Commit();
-    m_stored = true;
 }
 
 namespace {
@@ -128,7 +119,7 @@ QCoro::Task<> Offthread(const std::function<void()> &work) {
 }
 } // namespace
 
-QCoro::Task<> Fetchedbody::Storeoffthread() {
+QCoro::Task<> Fetchedbody::Store() {
     const std::function<void()> commit = [this] { m_file->Commit(); };
     co_await Offthread(commit);
     m_stored = true;
@@ -234,7 +225,7 @@ QCoro::Task<std::unique_ptr<Fetchedbody>> Fetcher::Fetchbody(const QString &fold
 }
 
 QCoro::Task<> Fetcher::Storeandshow(Fetchedbody &body, const QString &name) {
-    co_await body.Storeoffthread();
+    co_await body.Store();
     if (Presence)
         Presence->Add(body.Path());
     co_await Showimage(body.Path());

@@ -44,9 +44,6 @@ private:
     bool m_found = false;
 };
 
-// True when bytes hold "<html>" in any letter case.
-bool Containshtml(QByteArrayView bytes);
-
 // An image body on its way to folder + name: it arrives in a hidden temporary file beside
 // that name (the folder is created when missing), and Store gives it the name once it is
 // complete and on the disk. Dropped without Store, it leaves nothing behind: neither the
@@ -59,10 +56,9 @@ public:
     Fetchedbody &operator=(const Fetchedbody &) = delete;
 
     void Write(QByteArrayView part) { m_file->Write(part); }
-    void Store();
-    // Store, with the wait for the disk (sync and rename) in a worker thread: the window goes
-    // on meanwhile. Throws Error as Store does.
-    QCoro::Task<> Storeoffthread();
+    // Gives the body its name once it is on the disk; the wait for the disk (sync and rename)
+    // runs in a worker thread, so the window goes on meanwhile. Throws Error.
+    QCoro::Task<> Store();
     const QString &Path() const { return m_file->Path(); }
     qint64 Size() const { return m_file->Size(); }
 

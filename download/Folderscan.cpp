@@ -88,56 +88,31 @@ template <typename Visit> QList<QByteArray> Listfolder(const QString &folder, Vi
     return folders;
 }
 
-void Markfiles(const QString &folder, const QString &mask, bool mark, int &highest, Registry &registry,
-               Visited &visited) {
+// The walk every scan makes: each entry of folder and of the folders below it (hidden folders
+// not entered, each real folder once), a folder's entries before its sub-folders.
+// visit(path, entry, isFolder) gets the encoded folder path with its separator; returning
+// false ends the whole walk, and the result is false then.
+template <typename Visit> bool Walktree(const QString &folder, Visit &visit, Visited &visited) {
     if (!visited.Firstvisit(folder))
-        return;
-    const QList<QByteArray> folders = Listfolder(folder, [&](QByteArrayView entry, bool isFolder) {
-        if (isFolder)
-            return true;
-        const QString name = QFile::decodeName(entry.toByteArray());
-        int number = 0;
-        if (Maskmatch(name, mask) && Imagenumber(name, number) && Registry::Inrange(number)) {
-            registry.Mark(Cameraof(name.front()), number, mark);
-            highest = std::max(highest, number);
-        }
         return true;
-    });
-    for (const QByteArray &sub : folders)
-        Markfiles(folder + QFile::decodeName(sub) + QDir::separator(), mask, mark, highest, registry,
-                  visited);
-}
-
-bool Findin(const QString &folder, const QString &name, Visited &visited) {
-    if (!visited.Firstvisit(folder))
-        return false;
-    const QByteArray wanted = QFile::encodeName(name);
-    bool found = false;
-    const QList<QByteArray> folders = Listfolder(folder, [&](QByteArrayView entry, bool) {
-        found = entry == wanted;
-        return !found;
-    });
-    if (found)
-        return true;
-    for (const QByteArray &sub : folders) {
-        if (Findin(folder + QFile::decodeName(sub) + QDir::separator(), name, visited))
-            return true;
-    }
-    return false;
-}
-
-void Collectin(const QString &folder, QHash<QByteArray, QByteArray> &names, Visited &visited) {
-    if (!visited.Firstvisit(folder))
-        return;
     const QByteArray path = QFile::encodeName(folder);
-    const QList<QByteArray> folders = Listfolder(folder, [&](QByteArrayView entry, bool) {
-        const QByteArray name = entry.toByteArray();
-        if (!names.contains(name))
-            names.insert(name, path);
-        return true;
+    bool goon = true;
+    const QList<QByteArray> folders = Listfolder(folder, [&](QByteArrayView entry, bool isFolder) {
+        goon = visit(path, entry, isFolder);
+        return goon;
     });
-    for (const QByteArray &sub : folders)
-        Collectin(folder + QFile::decodeName(sub) + QDir::separator(), names, visited);
+    if (!goon)
+        return false;
+    for (const QByteArray &sub : folders) {
+        if (!Walktree(folder + QFile::decodeName(sub) + QDir::separator(), visit, visited))
+            return false;
+    }
+    return true;
+}
+
+template <typename Visit> bool Walktree(const QString &folder, Visit visit) {
+    Visited visited;
+    return Walktree(folder, visit, visited);
 }
 
 } // namespace
@@ -145,8 +120,12 @@ void Collectin(const QString &folder, QHash<QByteArray, QByteArray> &names, Visi
 void Presenceindex::Scan(const QString &folder) {
     Clear();
     m_root = folder;
-    Visited visited;
-    Collectin(folder, m_names, visited);
+    Walktree(folder, [this](const QByteArray &path, QByteArrayView entry, bool) {
+        const QByteArray name = entry.toByteArray();
+        if (!m_names.contains(name))
+            m_names.insert(name, path);
+        return true;
+    });
     m_scanned = true;
 }
 
@@ -179,14 +158,23 @@ void Presenceindex::Add(const QString &path) {
 }
 
 bool Markfolder(const QString &folder, const QString &mask, bool mark, int &highest, Registry &registry) {
-    Visited visited;
-    Markfiles(folder, mask, mark, highest, registry, visited);
+    Walktree(folder, [&](const QByteArray &, QByteArrayView entry, bool isFolder) {
+        if (isFolder)
+            return true;
+        const QString name = QFile::decodeName(entry.toByteArray());
+        int number = 0;
+        if (Maskmatch(name, mask) && Imagenumber(name, number) && Registry::Inrange(number)) {
+            registry.Mark(Cameraof(name.front()), number, mark);
+            highest = std::max(highest, number);
+        }
+        return true;
+    });
     return true;
 }
 
 bool Findinfolder(const QString &folder, const QString &name) {
-    Visited visited;
-    return Findin(folder, name, visited);
+    const QByteArray wanted = QFile::encodeName(name);
+    return !Walktree(folder, [&](const QByteArray &, QByteArrayView entry, bool) { return entry != wanted; });
 }
 
 bool Imagepresent(const QString &folder, const QString &name, const Settingsvalues &settings,

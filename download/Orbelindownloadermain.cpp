@@ -432,7 +432,7 @@ void Torbelindownloader::Outcome(int row, const QString &name, const QColor &col
 
 void Torbelindownloader::Runbegin(qint64 total) {
     m_clock.start();
-    m_tally.Begin(total, 0);
+    m_tally.Begin(total);
     m_tallying = true;
     Runprogress->setRange(0, int(std::min<qint64>(total, INT_MAX)));
     Runprogress->setValue(0);

@@ -4,10 +4,9 @@
 
 #include <QLocale>
 
-void Runtally::Begin(qint64 total, qint64 nowms) {
+void Runtally::Begin(qint64 total) {
     *this = Runtally();
     this->total = total;
-    m_startms = nowms;
 }
 
 void Runtally::Count(const QColor &outcome) {
@@ -38,11 +37,11 @@ QList<Runtally::Part> Runtally::Counts() const {
     return parts;
 }
 
-QString Runtally::Progresstext(qint64 nowms) const {
+QString Runtally::Progresstext(qint64 elapsedms) const {
     QStringList parts{QStringLiteral("%1 von %2").arg(done).arg(total)};
     for (const Part &part : Counts())
         parts << part.text;
-    const double seconds = (nowms - m_startms) / 1000.0;
+    const double seconds = elapsedms / 1000.0;
     if (done > 0 && seconds > 0.5) {
         const double rate = done / seconds;
         parts << QLocale().toString(rate, 'f', 1) + QStringLiteral(" Bilder/s");

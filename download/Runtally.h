@@ -7,12 +7,13 @@
 // steps: the text of the status bar during the run and the summary after it.
 class Runtally {
 public:
-    void Begin(qint64 total, qint64 nowms);
+    void Begin(qint64 total);
     void Count(const QColor &outcome);
     void Step() { ++done; }
 
-    // "123 von 500 · 97 gespeichert · 20 vorhanden · 5 fehlen · 1 Fehler · 4,2 Bilder/s · noch 1:23"
-    QString Progresstext(qint64 nowms) const;
+    // "123 von 500 · 97 gespeichert · 20 vorhanden · 5 fehlen · 1 Fehler · 4,2 Bilder/s · noch 1:23",
+    // elapsedms after the run began.
+    QString Progresstext(qint64 elapsedms) const;
     struct Part {
         QString text;
         bool alarm = false; // shown in red
@@ -27,5 +28,4 @@ public:
 
 private:
     QList<Part> Counts() const;
-    qint64 m_startms = 0;
 };

@@ -135,6 +135,20 @@ QCoro::Task<> Listexchange::Importlists(bool init) {
             QStringLiteral("Dateien eingelesen: %1 WAC und %2 NAC Einträge").arg(wacs).arg(nacs));
 }
 
+QCoro::Task<bool> Listexchange::Writechosen(const std::optional<QString> &file, Camera camera, int highest) {
+    if (!file)
+        co_return true; // a cancelled dialog skips only its file
+    std::optional<QString> failure;
+    try {
+        Writeflags(*file, m_registry, camera, highest);
+    } catch (const std::exception &error) {
+        failure = Errortext(error);
+    }
+    if (failure)
+        co_await m_dialogs.Tell(Dialogs::Kind::Error, *failure);
+    co_return !failure;
+}
+
 QCoro::Task<> Listexchange::Exportinformation() {
     const QString root = Downloadfolder(m_settings);
     const std::optional<QString> chosen =
@@ -155,19 +169,13 @@ QCoro::Task<> Listexchange::Exportinformation() {
                                .name = QString(),
                                .filter = filter,
                                .extension = QStringLiteral("bin")};
-    std::optional<QString> failure;
     const std::optional<QString> nacfile = co_await m_dialogs.Savefile(choice);
-    try {
-        if (nacfile)
-            Writeflags(*nacfile, m_registry, Camera::Nac, highestnac);
+    const bool nacwritten = co_await Writechosen(nacfile, Camera::Nac, highestnac);
+    if (!nacwritten)
+        co_return;
+    {
         Busypointer busy(m_dialogs);
         Markfolder(folder, QStringLiteral("W*.jpg"), false, highestwac, m_registry);
-    } catch (const std::exception &error) {
-        failure = Errortext(error);
-    }
-    if (failure) {
-        co_await m_dialogs.Tell(Dialogs::Kind::Error, *failure);
-        co_return;
     }
     // The second dialog still holds the name chosen in the first; saving over it asks first.
     choice.title = QStringLiteral("WAC Datei speichern");
@@ -176,16 +184,9 @@ QCoro::Task<> Listexchange::Exportinformation() {
         choice.name = QFileInfo(*nacfile).fileName();
     }
     const std::optional<QString> wacfile = co_await m_dialogs.Savefile(choice);
-    try {
-        if (wacfile)
-            Writeflags(*wacfile, m_registry, Camera::Wac, highestwac);
-    } catch (const std::exception &error) {
-        failure = Errortext(error);
-    }
-    if (failure) {
-        co_await m_dialogs.Tell(Dialogs::Kind::Error, *failure);
+    const bool wacwritten = co_await Writechosen(wacfile, Camera::Wac, highestwac);
+    if (!wacwritten)
         co_return;
-    }
     co_await m_dialogs.Tell(
         Dialogs::Kind::Information,
         QStringLiteral("Dateien geschrieben: %1 WAC und %2 NAC Einträge").arg(highestwac).arg(highestnac));

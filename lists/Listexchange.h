@@ -5,6 +5,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 class Dialogs;
 class Registry;
 class Settingsvalues;
@@ -51,6 +53,9 @@ private:
     // Reads one list into the registry; false, after the error box naming path, when it
     // cannot be read. count is the number of bytes read (0 after a failure).
     QCoro::Task<bool> Readlist(const QString &path, Camera camera, qint64 &count);
+    // Writes the flags to the chosen file (nothing when the dialog was cancelled); false,
+    // after the error box, when it cannot be written.
+    QCoro::Task<bool> Writechosen(const std::optional<QString> &file, Camera camera, int highest);
 
     Registry &m_registry;
     Settingsvalues &m_settings;

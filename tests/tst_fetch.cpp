@@ -413,7 +413,9 @@ private slots:
     void containshtml() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, html);
-        QCOMPARE(Containshtml(bytes), html);
+        Htmlscan scan;
+        scan.Feed(bytes);
+        QCOMPARE(scan.Found(), html);
     }
 };
 

@@ -102,7 +102,7 @@ private slots:
         QFETCH(int, failed);
         QFETCH(QString, summary);
         Runtally tally;
-        tally.Begin(total, 0);
+        tally.Begin(total);
         for (int i = 0; i < stored; ++i)
             tally.Count(Outcome::Stored);
         for (int i = 0; i < failed; ++i)
@@ -113,7 +113,7 @@ private slots:
 
     void progressTextWithRateAndTimeLeft() {
         Runtally tally;
-        tally.Begin(500, 0);
+        tally.Begin(500);
         for (int i = 0; i < 97; ++i)
             tally.Count(Outcome::Stored);
         for (int i = 0; i < 20; ++i)

@@ -28,7 +28,7 @@ public:
         tally.Count(colour);
     }
     void Runbegin(qint64 total) override {
-        tally.Begin(total, 0);
+        tally.Begin(total);
         ++runbegins;
     }
     void Runstep() override { tally.Step(); }
