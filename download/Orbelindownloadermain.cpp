@@ -7,6 +7,7 @@
 #include "download/Downloader.h"
 #include "download/Preview.h"
 #include "download/Statusstrip.h"
+#include "forms/Captionlabel.h"
 #include "forms/Formstore.h"
 #include "settings/Settingsvalues.h"
 
@@ -60,13 +61,12 @@ void Torbelindownloader::Buildcontrols() {
     help->setContext(Qt::ApplicationShortcut);
     connect(help, &QShortcut::activated, this, &Torbelindownloader::Hilfe2Click);
 
-    Downloadurl = new QLabel(client);
+    // Names and errors from servers are shown as plain text, never as rich text.
+    Downloadurl = new Captionlabel(159, client);
     Downloadurl->setObjectName(QStringLiteral("Downloadurl"));
-    Status2 = new QLabel(client);
+    // The transfer texts grow with the byte counts; the caption widens with them, once.
+    Status2 = new Captionlabel(102, client, true, 260);
     Status2->setObjectName(QStringLiteral("Status2"));
-    Status2->setMinimumWidth(102);
-    for (QLabel *label : {Downloadurl, Status2})
-        label->setTextFormat(Qt::PlainText); // names and errors from servers are never rich text
 
     Image1 = new QLabel(client);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -107,10 +107,15 @@ void Torbelindownloader::Buildcontrols() {
     Runprogress->setMaximumWidth(120);
     Runprogress->setTextVisible(false);
     Runprogress->hide();
+    Runstate = new Captionlabel(200, this);
+    Runstate->setObjectName(QStringLiteral("Runstate"));
+    Runstate->setToolTip(Outcomelegend());
+    Runstate->hide();
     Runtext = new QLabel(this);
     Runtext->setObjectName(QStringLiteral("Runtext"));
     Runtext->setToolTip(Outcomelegend());
     statusBar()->addWidget(Runprogress);
+    statusBar()->addWidget(Runstate, 1);
     statusBar()->addWidget(Runtext, 1);
 }
 
@@ -300,7 +305,7 @@ QCoro::Task<> Torbelindownloader::Awaitrun(QCoro::Task<> run) {
         Writeprotocol();
     } catch (const std::exception &error) {
         Runtext->setText(Runtext->text() + QStringLiteral(" · Protokoll nicht gespeichert: ") +
-                         Errortext(error));
+                         Errortext(error).toHtmlEscaped());
     }
     if (failure)
         co_await Boxes().Tell(Dialogs::Kind::Error, *failure);
@@ -437,7 +442,8 @@ void Torbelindownloader::Runbegin(qint64 total) {
     Runprogress->setRange(0, int(std::min<qint64>(total, INT_MAX)));
     Runprogress->setValue(0);
     Runprogress->show();
-    Runtext->setStyleSheet(QString());
+    Runtext->hide();
+    Runstate->show();
     Showtally();
 }
 
@@ -454,6 +460,8 @@ void Torbelindownloader::Runend() {
         return;
     m_tallying = false;
     Runprogress->hide();
+    Runstate->hide();
+    Runtext->show();
     // The summary: the failed count in red; a run that stored nothing because everything
     // failed reads as failed. The texts are the program's own numbers and words.
     QStringList parts;
@@ -466,8 +474,7 @@ void Torbelindownloader::Runend() {
 }
 
 void Torbelindownloader::Showtally() {
-    Runtext->setTextFormat(Qt::PlainText);
-    Runtext->setText(m_tally.Progresstext(m_clock.elapsed()));
+    Runstate->setText(m_tally.Progresstext(m_clock.elapsed()));
 }
 
 void Torbelindownloader::Showpicture(const QImage &picture) {

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAction;
+class Captionlabel;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -85,12 +86,13 @@ public:
     // Controls, public for the tests that look at the window as a user would.
     QLabel *Image1 = nullptr;
     Statusstrip *Status = nullptr;
-    QLabel *Status2 = nullptr;
-    QLabel *Downloadurl = nullptr;
+    Captionlabel *Status2 = nullptr;
+    Captionlabel *Downloadurl = nullptr;
     QPushButton *cancelbut = nullptr;
     // The status bar under the designed client area: a run's progress, then its summary.
     QProgressBar *Runprogress = nullptr;
-    QLabel *Runtext = nullptr;
+    Captionlabel *Runstate = nullptr; // counts and time while a run is active
+    QLabel *Runtext = nullptr;        // the summary of the last run
     const Runtally &Tally() const { return m_tally; }
 
 signals:

@@ -6,6 +6,7 @@
 #include "download/Orbelindownloadermain.h"
 #include "download/Protocolwindow.h"
 #include "download/Statusstrip.h"
+#include "forms/Captionlabel.h"
 #include "forms/Numericedit.h"
 #include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
@@ -85,8 +86,6 @@ private slots:
         QVERIFY(window.cancelbut->mapTo(client, QPoint(0, 0)).y() < 60);
         QVERIFY(window.Downloadurl->text().isEmpty());
         QVERIFY(window.Status2->text().isEmpty());
-        QCOMPARE(window.Downloadurl->textFormat(), Qt::PlainText);
-        QCOMPARE(window.Status2->textFormat(), Qt::PlainText);
         QVERIFY(client->width() >= 528 && client->height() >= 586);
     }
 
@@ -398,6 +397,44 @@ private slots:
         QCOMPARE(window.Protokoll(), QStringList{"line"});
         window.Setdownloadurl(QStringLiteral("<b>N00000001.jpg</b>"));
         QCOMPARE(window.Downloadurl->text(), QStringLiteral("<b>N00000001.jpg</b>"));
+    }
+
+    // The captions that change with every number repaint themselves only: no layout pass of
+    // the window, which would cost more than the rest of the window's work for an image.
+    void captionUpdatesDoNotLayOutTheWindow() {
+        Torbelindownloader window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.Runbegin(1000);
+        window.Setstatus2(QStringLiteral("99999 von 99999 Bytes empfangen"));
+        QTest::qWait(50);
+
+        struct Layoutcount : QObject {
+            int requests = 0;
+            bool eventFilter(QObject *, QEvent *event) override {
+                requests += event->type() == QEvent::LayoutRequest ? 1 : 0;
+                return false;
+            }
+        } count;
+        for (QWidget *widget : window.findChildren<QWidget *>())
+            widget->installEventFilter(&count);
+        window.installEventFilter(&count);
+        for (int n = 1; n <= 50; ++n) {
+            const QString name = QStringLiteral("N%1.jpg").arg(n, 8, 10, QLatin1Char('0'));
+            window.Setdownloadurl(name);
+            window.Setstatus2(QStringLiteral("%1 von 99999 Bytes empfangen").arg(n * 1000 % 90000 + 10000));
+            window.Setdownloadurl(QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(n));
+            window.Runstep();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(count.requests, 0);
+        QCOMPARE(window.Status2->text(), QStringLiteral("60000 von 99999 Bytes empfangen"));
+
+        // A text wider than its caption is cut, and the tooltip shows all of it.
+        const QString longtext = QStringLiteral("N00000001.jpg ") + QString(200, u'x');
+        window.Setdownloadurl(longtext);
+        QCOMPARE(window.Downloadurl->text(), longtext);
+        QVERIFY(window.Downloadurl->width() < window.Downloadurl->fontMetrics().horizontalAdvance(longtext));
     }
 
     void ctrlNRunsTheRangeAndClosingWritesProtocolAndPlacement() {
