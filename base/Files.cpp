@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,4 +198,19 @@ bool Copyreplacing(const QString &from, const QString &to) {
         return false;
     }
     return true;
+}
+
+void Eachentry(const QString &folder,
+               const std::function<bool(QByteArrayView name, unsigned char type)> &visit) {
+    DIR *directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return;
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArrayView name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (!visit(name, entry->d_type))
+            break;
+    }
+    ::closedir(directory);
 }

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The reason of a failed file operation in words a user understands: German for the common
 // causes (no space left, read-only file system, no permission, folder missing), the system's
@@ -59,3 +60,11 @@ void Writelines(const QString &path, const QStringList &lines);
 // Copies the file from over the file to, replacing it as a whole; false when from cannot be
 // read or to cannot be written, and to then stays as it was.
 bool Copyreplacing(const QString &from, const QString &to);
+
+// The entries of folder straight from the directory, "." and ".." left out, hidden ones
+// included: visit(name, type) gets each name with the directory's type for it (DT_DIR, DT_REG,
+// DT_LNK, DT_UNKNOWN, ...) and may end the pass by returning false. An unreadable folder has
+// no entries. Over folders of 100,000 images this costs a fraction of Qt's per-entry file
+// information.
+void Eachentry(const QString &folder,
+               const std::function<bool(QByteArrayView name, unsigned char type)> &visit);

@@ -1,33 +1,46 @@
 // Measuring tool for bench/run: the program's own code paths without a window.
-//   orbelin_bench range URL FOLDER FIRST LAST   range download of NAC numbers FIRST..LAST
+//   orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest KB] [--window]
+//                                               range download of NAC numbers FIRST..LAST
 //   orbelin_bench scan FOLDER                   Markfolder over a tree, then Imagepresent lookups
 //   orbelin_bench decode FILE...                the preview decode of each file
 //   orbelin_bench lists FOLDER                  list export/import over a tree, full-size lists
 //   orbelin_bench previewfiles FOLDER           writes large.jpg (4096 x 4096) and bomb.jpg there
 //   orbelin_bench preview FILE                  one preview, its time and the process's peak memory
 // Each prints "key=value" lines.
+#include "base/Folders.h"
 #include "download/Downloader.h"
 #include "download/Folderscan.h"
 #include "download/Http.h"
+#include "download/Orbelindownloadermain.h"
 #include "download/Preview.h"
 #include "download/Registry.h"
+#include "download/Runtally.h"
 #include "download/Statusview.h"
 #include "lists/Listexchange.h"
+#include "settings/Einstellungenorbelindownloader.h"
 #include "settings/Numbersearch.h"
 #include "settings/Plainsettings.h"
 #include "support/Recordingdialogs.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -60,33 +73,61 @@ public:
     void Clearmarks() override {}
     void Setdownloadurl(const QString &) override {}
     void Setstatus2(const QString &) override {}
-    void Protocol(const QString &line) override {
-        if (line.startsWith(QStringLiteral("Nur HTML: ")))
-            ++stored;
-        else if (line.endsWith(QStringLiteral("wurde nicht gefunden")) ||
-                 line.contains(QStringLiteral(" HTTP/1.1 ")))
-            ++missing;
+    void Protocol(const QString &) override {}
+    // Failures other than a missing number go to the error output: a measurement with them
+    // measures something else.
+    void Protocol(const QString &line, const QColor &colour) override {
+        if (colour == Outcome::Failed && !line.contains(QStringLiteral(" HTTP/1.1 404 ")))
+            std::fprintf(stderr, "%s\n", qPrintable(line));
     }
+    void Outcome(int, const QString &, const QColor &colour) override { tally.Count(colour); }
+    void Runbegin(qint64 total) override { tally.Begin(total); }
+    void Runstep() override { tally.Step(); }
     void Showpicture(const QImage &shown) override { picture = shown; }
-    int stored = 0;
-    int missing = 0;
+    Runtally tally;
     QImage picture;
 };
 
-int Range(const QStringList &args) {
-    Plainsettings settings;
+// What a range measurement is asked for, from the options after URL FOLDER FIRST LAST.
+struct Rangeoptions {
+    bool stall = false;  // time the event loop's longest silence (a 1 ms timer, which costs CPU)
+    bool urlmap = false; // "URL auf Dir abbilden" ticked: presence tests over the whole tree
+    int smallest = -1;   // the size window's lower bound in KB (the setting's default otherwise)
+    bool window = false; // through the real main window, painted on the offscreen platform
+
+    bool Parse(const QStringList &options) {
+        for (int i = 0; i < options.size(); ++i) {
+            if (options[i] == QLatin1String("--stall"))
+                stall = true;
+            else if (options[i] == QLatin1String("--urlmap"))
+                urlmap = true;
+            else if (options[i] == QLatin1String("--window"))
+                window = true;
+            else if (options[i] == QLatin1String("--smallest") && i + 1 < options.size())
+                smallest = options[++i].toInt();
+            else
+                return false;
+        }
+        return true;
+    }
+};
+
+void Pointsettings(Settingsvalues &settings, const QStringList &args, const Rangeoptions &options) {
     settings.setUrltext(args.value(0));
     settings.setVerzeichnistext(args.value(1));
     settings.setValueInt(Number::Telestart, args.value(2).toInt());
     settings.setValueInt(Number::Teleend, args.value(3).toInt());
     settings.setValueInt(Number::Timeout, 10000);
-    Quietview view;
-    Http http;
-    Registry registry;
-    Recordingdialogs dialogs; // answers nothing; a range run asks only after an error
-    Downloader downloader(http, view, dialogs, settings, registry);
+    if (options.smallest >= 0)
+        settings.setValueInt(Number::Kleiner, options.smallest);
+}
 
-    // The event loop's longest silence: a 1 ms timer that should fire every millisecond.
+// Runs one range and prints its figures. counted() gives the numbers done so far, run()
+// starts the range and ends when it has ended.
+int Measurerange(const Rangeoptions &options, int count, const std::function<int()> &counted,
+                 const std::function<void()> &run, const Runtally &tally) {
+    // The event loop's longest silence: a 1 ms timer that should fire every millisecond. It
+    // runs only when asked, as its ticks cost CPU time of their own.
     QElapsedTimer ticks;
     qint64 last = 0;
     qint64 longest = 0;
@@ -100,11 +141,9 @@ int Range(const QStringList &args) {
     });
 
     double middle = 0;
-    const int first = args.value(2).toInt();
-    const int count = args.value(3).toInt() - first + 1;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        if (view.stored + view.missing >= count / 2 && middle == 0)
+        if (counted() >= count / 2 && middle == 0)
             middle = Residentmb();
     });
     sampler.start(50);
@@ -114,17 +153,62 @@ int Range(const QStringList &args) {
     QElapsedTimer wall;
     wall.start();
     ticks.start();
-    probe.start();
-    QCoro::waitFor(downloader.Downloadtele(Camera::Nac));
+    if (options.stall)
+        probe.start();
+    run();
     probe.stop();
     const double seconds = wall.nsecsElapsed() / 1e9;
     const double cpu = Cpums() - cpu0;
+    const int stored = int(tally.stored);
+    const int missing = int(tally.notfound + tally.failed); // a 404 is a failure, as designed
     std::printf("stored=%d\nmissing=%d\nseconds=%.3f\nimages_per_second=%.1f\ncpu_ms_per_image=%.3f\n"
-                "peak_mb=%.1f\nresident_start_mb=%.1f\nresident_middle_mb=%.1f\nresident_end_mb=%.1f\n"
-                "longest_stall_ms=%.1f\n",
-                view.stored, view.missing, seconds, view.stored / seconds, cpu / std::max(1, view.stored),
-                Peakmb(), resident0, middle, Residentmb(), longest / 1e6);
-    return view.stored > 0 ? 0 : 1;
+                "cpu_ms_per_number=%.3f\npeak_mb=%.1f\nresident_start_mb=%.1f\nresident_middle_mb=%.1f\n"
+                "resident_end_mb=%.1f\n",
+                stored, missing, seconds, stored / seconds, cpu / std::max(1, stored),
+                cpu / std::max(1, count), Peakmb(), resident0, middle, Residentmb());
+    if (options.stall)
+        std::printf("longest_stall_ms=%.1f\n", longest / 1e6);
+    return stored > 0 ? 0 : 1;
+}
+
+int Range(const QStringList &args, const Rangeoptions &options) {
+    Plainsettings settings;
+    Pointsettings(settings, args, options);
+    settings.setUrlmap(options.urlmap);
+    Quietview view;
+    Http http;
+    Registry registry;
+    Recordingdialogs dialogs; // answers nothing; a range run asks only after an error
+    Downloader downloader(http, view, dialogs, settings, registry);
+    const int count = args.value(3).toInt() - args.value(2).toInt() + 1;
+    return Measurerange(
+        options, count, [&] { return int(view.tally.done); },
+        [&] { QCoro::waitFor(downloader.Downloadtele(Camera::Nac)); }, view.tally);
+}
+
+// The same range through the program's own windows: the main window with its strip, labels,
+// preview and protocol, and the settings dialog holding the values.
+int Windowrange(const QStringList &args, const Rangeoptions &options) {
+    QTemporaryDir settingsfolder;
+    Programfolders().Settingsfolder = settingsfolder.path() + u'/';
+    Programfolders().Settingsfile = Programfolders().Settingsfolder + QStringLiteral("orbelin_bench.ini");
+    Torbelindownloader window;
+    Teinstellungsformular settings(&window);
+    window.Setsettings(&settings);
+    Pointsettings(settings, args, options);
+    settings.Urlmap->setChecked(options.urlmap);
+    window.show();
+    QCoreApplication::processEvents();
+    const int count = args.value(3).toInt() - args.value(2).toInt() + 1;
+    return Measurerange(
+        options, count, [&] { return int(window.Tally().done); },
+        [&] {
+            QEventLoop wait;
+            QObject::connect(&window, &Torbelindownloader::Runfinished, &wait, &QEventLoop::quit);
+            window.Downloadtelebutclick(Camera::Nac);
+            wait.exec();
+        },
+        window.Tally());
 }
 
 int Scan(const QStringList &args) {
@@ -282,11 +366,18 @@ int Preview(const QStringList &args) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    QCoreApplication application(argc, argv);
+    // Only the window measurement needs a GUI; the others stay free of its memory.
+    const bool window =
+        std::any_of(argv + 1, argv + argc, [](const char *arg) { return std::strcmp(arg, "--window") == 0; });
+    if (window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application(window ? new QApplication(argc, argv)
+                                                         : new QCoreApplication(argc, argv));
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
-    if (command == QLatin1String("range") && args.size() == 4)
-        return Range(args);
+    Rangeoptions options;
+    if (command == QLatin1String("range") && args.size() >= 4 && options.Parse(args.mid(4)))
+        return options.window ? Windowrange(args.mid(0, 4), options) : Range(args.mid(0, 4), options);
     if (command == QLatin1String("scan") && args.size() == 1)
         return Scan(args);
     if (command == QLatin1String("decode") && !args.isEmpty())
@@ -299,7 +390,8 @@ int main(int argc, char *argv[]) {
         return Preview(args);
     std::fprintf(
         stderr,
-        "usage: orbelin_bench range URL FOLDER FIRST LAST | scan FOLDER | decode FILE... | lists FOLDER |\n"
+        "usage: orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest KB] [--window] |\n"
+        "       scan FOLDER | decode FILE... | lists FOLDER |\n"
         "       previewfiles FOLDER | preview FILE\n");
     return 2;
 }

@@ -1,5 +1,6 @@
 #include "download/Folderscan.h"
 
+#include "base/Files.h"
 #include "base/Imagenames.h"
 #include "base/Texthelpers.h"
 #include "download/Registry.h"
@@ -62,29 +63,26 @@ bool Maskmatch(QStringView name, QStringView mask) {
 template <typename Visit> QList<QByteArray> Listfolder(const QString &folder, Visit visit) {
     QList<QByteArray> folders;
     const QByteArray path = QFile::encodeName(folder);
-    DIR *directory = ::opendir(path.constData());
-    if (!directory)
-        return folders;
-    while (const dirent *entry = ::readdir(directory)) {
-        const QByteArrayView name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+    bool ended = false;
+    Eachentry(folder, [&](QByteArrayView name, unsigned char type) {
+        bool isFolder = type == DT_DIR;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
             struct stat status {};
             const QByteArray full = path + name;
             if (::stat(full.constData(), &status) != 0)
-                continue; // a link that leads nowhere is no entry
+                return true; // a link that leads nowhere is no entry
             isFolder = S_ISDIR(status.st_mode);
         }
         if (!visit(name, isFolder)) {
-            folders.clear();
-            break;
+            ended = true;
+            return false;
         }
         if (isFolder && !name.startsWith('.'))
             folders << name.toByteArray();
-    }
-    ::closedir(directory);
+        return true;
+    });
+    if (ended)
+        folders.clear();
     return folders;
 }
 

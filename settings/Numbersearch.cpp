@@ -1,11 +1,12 @@
 #include "settings/Numbersearch.h"
 
+#include "base/Files.h"
 #include "base/Imagenames.h"
 #include "base/Texthelpers.h"
 #include "settings/Settingsvalues.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 
 #include <vector>
 
@@ -14,16 +15,16 @@ namespace {
 // Every entry of folder whose name begins with letter (and, for images only, ends with
 // ".jpg"), letter case ignored; files and folders, hidden ones included.
 template <typename Visit> void Listnames(const QString &folder, QChar letter, bool imagesOnly, Visit visit) {
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QString name = entries.fileName();
-        if (!name.startsWith(letter, Qt::CaseInsensitive))
-            continue;
-        if (imagesOnly && !name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
-            continue;
-        visit(name);
-    }
+    const char lower = char(letter.toLower().toLatin1());
+    const char upper = char(letter.toUpper().toLatin1());
+    Eachentry(folder, [&](QByteArrayView entry, unsigned char) {
+        if (entry.isEmpty() || (entry.front() != lower && entry.front() != upper))
+            return true;
+        const QString name = QFile::decodeName(entry.toByteArray());
+        if (!imagesOnly || name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+            visit(name);
+        return true;
+    });
 }
 
 bool Numberof(const QString &name, int &number) {

@@ -137,7 +137,7 @@ bool Catalogue::Exists(char letter, int number) const {
         return false;
     const std::uint32_t h = Mix(std::uint32_t(number));
     if (letter == 'N')
-        return h % 10 != 3; // about one NAC number in ten is missing
+        return m_options.complete || h % 10 != 3; // about one NAC number in ten is missing
     return number % 4 == 0 && h % 7 != 5;
 }
 

@@ -20,6 +20,7 @@ struct Options {
     int gapimages = 60;                 // image numbers per directory in the gap area
     int nacsize = 1024;                 // NAC frames are square; WAC frames half as wide and high
     int latencyms = 0;                  // added before every answer
+    bool complete = false;              // every NAC number of a directory is there
     std::string serverversion = "1,01"; // the version file of the update folder (the program is 1,00)
 };
 

@@ -21,17 +21,22 @@ namespace {
 void Usage() {
     std::cerr << "usage: orbelin_sampleserver [--address A] [--port P] [--directories N] [--images N]\n"
                  "                            [--first N] [--gapfirst N] [--gapimages N] [--size PIXELS]\n"
-                 "                            [--latency MS] [--serverversion 1,01]\n"
+                 "                            [--latency MS] [--serverversion 1,01] [--complete]\n"
                  "Serves /multimedia/images/raw/orbJPGFullC44/ and orbJPGFullS00/ onwards on A:P\n"
                  "(default 127.0.0.1:8642), and the update folder /download/. C44 and S01 onwards\n"
                  "hold --images numbers each from --first; S00 onwards also hold --gapimages numbers\n"
                  "each from --gapfirst, for gap filling. The update folder's version file holds\n"
-                 "--serverversion (a comma as decimal separator; the program is 1,00).\n";
+                 "--serverversion (a comma as decimal separator; the program is 1,00). About one NAC\n"
+                 "number in ten is missing, unless --complete is given.\n";
 }
 
 bool Parse(int argc, char **argv, Options &options) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--complete") {
+            options.complete = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const std::string value = argv[++i];
