@@ -102,6 +102,12 @@ void Teinstellungsformular::Buildcontrols() {
     Urlmap->setObjectName(QStringLiteral("urlmap"));
     Urlmap->setChecked(Initialurlmap);
     timeout = Makefield(Number::Timeout, 49, this);
+    // Beside the design, stored after it: how many images a run fetches at once.
+    Verbindungen = Makefield(Number::Verbindungen, 49, this);
+    Verbindungen->setToolTip(QStringLiteral(
+        "Wie viele Bilder ein Download gleichzeitig vom Server holt (1 bis 16). 1 ist die höfliche "
+        "Voreinstellung für einen öffentlichen Server; Meldungen und Dateien folgen immer der Reihe "
+        "der Nummern."));
 
     Label3 = Makelabel("Label3", QStringLiteral("URL:"), this);
     Label4 = Makelabel("Label4", QStringLiteral("Verzeichnis:"), this);
@@ -110,6 +116,7 @@ void Teinstellungsformular::Buildcontrols() {
     Statictext5 = Makelabel("Statictext5", QStringLiteral("WAC Startnummer:"), this);
     Statictext6 = Makelabel("Statictext6", QStringLiteral("WAC Endnummer:"), this);
     Label5 = Makelabel("Label5", QStringLiteral("Timeout [ms]"), this);
+    Label6 = Makelabel("Label6", QStringLiteral("Verbindungen"), this);
     Statictext3 = Makelabel("Statictext3", QStringLiteral("kleiner als"), Groupbox1);
     Label1 = Makelabel("Label1", QStringLiteral("KByte"), Groupbox1);
     Statictext4 = Makelabel("Statictext4", QStringLiteral("größer als"), Groupbox1);
@@ -150,6 +157,7 @@ void Teinstellungsformular::Buildcontrols() {
     setTabOrder(Kleiner, Groesser);
     setTabOrder(Groesser, Bitbtn1);
     setTabOrder(Bitbtn1, timeout);
+    setTabOrder(timeout, Verbindungen);
 }
 
 void Teinstellungsformular::Buildlayout() {
@@ -186,6 +194,9 @@ void Teinstellungsformular::Buildlayout() {
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Bitbtn1, 0, Qt::AlignBottom);
+    bottom->addSpacing(12);
+    bottom->addWidget(Label6, 0, Qt::AlignBottom);
+    bottom->addWidget(Verbindungen, 0, Qt::AlignBottom);
     bottom->addStretch(1);
     bottom->addWidget(Groupbox1);
 
@@ -231,6 +242,8 @@ Numericedit *Teinstellungsformular::Field(Number field) const {
         return Groesser;
     case Number::Timeout:
         return timeout;
+    case Number::Verbindungen:
+        return Verbindungen;
     }
     return Telestart;
 }

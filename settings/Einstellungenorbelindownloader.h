@@ -71,6 +71,7 @@ public:
     Numericedit *Groesser = nullptr;
     QCheckBox *Urlmap = nullptr;
     Numericedit *timeout = nullptr;
+    Numericedit *Verbindungen = nullptr; // connections a run uses at once (1 to 16)
 
     QLabel *Label3 = nullptr;
     QLabel *Label4 = nullptr;
@@ -79,6 +80,7 @@ public:
     QLabel *Statictext5 = nullptr;
     QLabel *Statictext6 = nullptr;
     QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
     QLabel *Statictext3 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Statictext4 = nullptr;

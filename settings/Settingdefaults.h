@@ -12,7 +12,7 @@ struct Numbersetting {
     int initial;
 };
 
-inline constexpr std::array<Numbersetting, 7> Numbersettings{{
+inline constexpr std::array<Numbersetting, 8> Numbersettings{{
     {Number::Telestart, "telestart", 0},
     {Number::Teleend, "teleend", 0},
     {Number::Wwstart, "wwstart", 0},
@@ -20,6 +20,7 @@ inline constexpr std::array<Numbersetting, 7> Numbersettings{{
     {Number::Kleiner, "kleiner", 6},
     {Number::Groesser, "groesser", 200},
     {Number::Timeout, "timeout", 1000},
+    {Number::Verbindungen, "verbindungen", 1},
 }};
 
 constexpr const Numbersetting &Setting(Number field) {

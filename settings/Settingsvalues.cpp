@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 bool Historylist::contains(const QString &text) const {
     for (int i = 0; i < count(); ++i) {
         if (at(i).compare(text, Qt::CaseInsensitive) == 0)
@@ -53,4 +55,8 @@ QString Targetfolder(const QString &folder, const Settingsvalues &settings) {
     if (settings.Urlmapticked())
         return folder + Urllast(settings.Urltext()) + QDir::separator();
     return folder;
+}
+
+int Connections(const Settingsvalues &settings) {
+    return std::clamp(settings.ValueInt(Number::Verbindungen), 1, Mostconnections);
 }

@@ -19,7 +19,7 @@ public:
 };
 
 // The numeric settings, read and set through their whole-number form.
-enum class Number { Telestart, Teleend, Wwstart, Wwend, Kleiner, Groesser, Timeout };
+enum class Number { Telestart, Teleend, Wwstart, Wwend, Kleiner, Groesser, Timeout, Verbindungen };
 
 // The settings values as the runs see them. The settings dialog implements this with its
 // controls (the controls are the settings); tests use Plainsettings.
@@ -51,6 +51,10 @@ QString Downloadfolder(const Settingsvalues &settings);
 // The folder that images of the current server address go into: folder itself, or with
 // Urlmap ticked its sub-folder named after the address's last segment (with separator).
 QString Targetfolder(const QString &folder, const Settingsvalues &settings);
+
+// How many connections a run uses at once: the Verbindungen value within 1 to Mostconnections.
+inline constexpr int Mostconnections = 16;
+int Connections(const Settingsvalues &settings);
 
 inline constexpr int Historylength = 10;
 

@@ -51,15 +51,15 @@ private slots:
         text.replace(QRegularExpression(QStringLiteral("^(Width|Height|Left|Top)=-?\\d+$"),
                                         QRegularExpression::MultilineOption),
                      QStringLiteral("\\1=#"));
-        const QString expected =
-            QStringLiteral("[einstellungsformular]\n"
-                           "Width=#\nHeight=#\nLeft=#\nTop=#\n"
-                           "SektionVorhanden=1\n"
-                           "telestart=1\nteleend=100\nurl=\nverzeichnis=/home/jörg/Bilder/\n"
-                           "wwstart=0\nwwend=0\nkleiner=6\ngroesser=200\nurlmap=0\ntimeout=1000\n"
-                           "[Check]\nWroteSuccesful=1\n"
-                           "[einstellungsformularI]\nurl=-1\nverzeichnis=-1\n"
-                           "[Orbelindownloader]\nWidth=#\nHeight=#\nLeft=#\nTop=#\n");
+        const QString expected = QStringLiteral(
+            "[einstellungsformular]\n"
+            "Width=#\nHeight=#\nLeft=#\nTop=#\n"
+            "SektionVorhanden=1\n"
+            "telestart=1\nteleend=100\nurl=\nverzeichnis=/home/jörg/Bilder/\n"
+            "wwstart=0\nwwend=0\nkleiner=6\ngroesser=200\nurlmap=0\ntimeout=1000\nverbindungen=1\n"
+            "[Check]\nWroteSuccesful=1\n"
+            "[einstellungsformularI]\nurl=-1\nverzeichnis=-1\n"
+            "[Orbelindownloader]\nWidth=#\nHeight=#\nLeft=#\nTop=#\n");
         QCOMPARE(text, expected);
     }
 
@@ -91,15 +91,15 @@ private slots:
     void placementRoundTrip() {
         Teinstellungsformular settings;
         m_folder->Write("orbelindownloader.ini",
-                        "[einstellungsformular]\nWidth=500\nHeight=300\nLeft=20\nTop=30\n");
+                        "[einstellungsformular]\nWidth=560\nHeight=330\nLeft=20\nTop=30\n");
         auto *dialog = new QFileDialog(&settings);
         Loadformpos(&settings, m_file);
-        QCOMPARE(settings.frameGeometry(), QRect(20, 30, 500, 300));
+        QCOMPARE(settings.frameGeometry(), QRect(20, 30, 560, 330));
         QCOMPARE(QDir(dialog->directory()).absolutePath() + '/', m_folder->path());
         settings.move(40, 50);
         Saveformpos(&settings, m_file);
         QCOMPARE(m_folder->Read("orbelindownloader.ini"),
-                 QByteArray("[einstellungsformular]\nWidth=500\nHeight=300\nLeft=40\nTop=50\n"));
+                 QByteArray("[einstellungsformular]\nWidth=560\nHeight=330\nLeft=40\nTop=50\n"));
     }
 
     void placementOutsideTheScreenIsBroughtBack() {
@@ -122,8 +122,8 @@ private slots:
         Saveformvalues(&settings, m_file);
         const QByteArray file = m_folder->Read("orbelindownloader.ini");
         QVERIFY(file.startsWith("[einstellungsformular]\nSektionVorhanden=1\ntelestart=0\n"));
-        QVERIFY(file.contains(
-            "timeout=1000\n[Check]\nWroteSuccesful=1\n[einstellungsformularI]\nurl=-1\nverzeichnis=-1\n"));
+        QVERIFY(file.contains("timeout=1000\nverbindungen=1\n[Check]\nWroteSuccesful=1\n["
+                              "einstellungsformularI]\nurl=-1\nverzeichnis=-1\n"));
     }
 
     void backup_data() {

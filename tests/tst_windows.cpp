@@ -293,7 +293,7 @@ private slots:
                 stored << child->objectName();
         }
         QCOMPARE(stored, (QStringList{"telestart", "teleend", "url", "verzeichnis", "wwstart", "wwend",
-                                      "kleiner", "groesser", "urlmap", "timeout"}));
+                                      "kleiner", "groesser", "urlmap", "timeout", "verbindungen"}));
     }
 
     void settingsDialogTabOrder() {
@@ -303,7 +303,7 @@ private slots:
         const QList<QWidget *> order = {settings.Url,     settings.Verzeichnis, settings.Telestart,
                                         settings.Teleend, settings.Wwstart,     settings.Wwend,
                                         settings.Urlmap,  settings.Kleiner,     settings.Groesser,
-                                        settings.Bitbtn1, settings.timeout};
+                                        settings.Bitbtn1, settings.timeout,     settings.Verbindungen};
         settings.Url->setFocus();
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
