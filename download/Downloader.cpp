@@ -45,12 +45,29 @@ void Putinorder(Settingsvalues &settings, Number start, Number end) {
 void Downloader::Requestcancel() {
     Cancel = true;
     const int timeout = m_settings.ValueInt(Number::Timeout);
-    m_http.Setdeadline(QDeadlineTimer(timeout > 0 ? timeout : Http::Longestwait));
+    const QDeadlineTimer deadline(timeout > 0 ? timeout : Http::Longestwait);
+    m_http.Setdeadline(deadline);
+    for (const std::unique_ptr<Http> &client : m_moreclients)
+        client->Setdeadline(deadline);
+    if (m_queue)
+        m_queue->Stop();
 }
 
 void Downloader::Beginrun() {
     Cancel = false;
     m_http.Setdeadline(QDeadlineTimer::Forever);
+    for (const std::unique_ptr<Http> &client : m_moreclients)
+        client->Setdeadline(QDeadlineTimer::Forever);
+}
+
+QList<Http *> Downloader::Clients() {
+    const int count = Connections(m_settings);
+    while (int(m_moreclients.size()) < count - 1)
+        m_moreclients.push_back(std::make_unique<Http>());
+    QList<Http *> clients{&m_http};
+    for (int i = 0; i < count - 1; ++i)
+        clients << m_moreclients[size_t(i)].get();
+    return clients;
 }
 
 void Downloader::Scanpresence() {
@@ -101,6 +118,16 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
 
     Scanpresence();
     m_view.Runbegin(std::max<qint64>(0, end - start + 1));
+    const Fetchqueue::Upcoming upcoming = [this, camera, folder](qint64 number) -> std::optional<Fetchorder> {
+        if (!Inimagerange(number) || m_registry.Known(camera, number))
+            return std::nullopt;
+        const QString name = Imagename(Letter(camera), number);
+        if (Imagepresent(folder, name, m_settings, &m_presence))
+            return std::nullopt;
+        return Fetchorder{folder, name, m_settings.Urltext() + name};
+    };
+    Fetchqueue queue(m_fetcher, Clients(), start, end + 1, upcoming);
+    m_queue = &queue;
     for (qint64 number = start; number <= end && !Cancel; ++number, m_view.Runstep()) {
         QString name;
         std::optional<QString> failure;
@@ -119,7 +146,9 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
             const QString url = m_settings.Urltext() + name;
             m_view.Setdownloadurl(name);
             co_await Letpendingeventsrun();
-            co_await m_fetcher.Fetchimage(folder, name, url);
+            Fetchorder order{folder, name, url};
+            Fetchresult result = co_await queue.Take(number, order);
+            co_await m_fetcher.Settleimage(result, name);
             m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
             co_await Letpendingeventsrun();
         } catch (const std::exception &error) {
@@ -130,6 +159,9 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
             co_await m_dialogs.Tell(Dialogs::Kind::Information, *failure);
         }
     }
+
+    m_queue = nullptr;
+    co_await queue.Finish();
 
     m_view.Runend();
     m_view.Protocol(QStringLiteral("Ende: ") + Protocoltime(QDateTime::currentDateTime()));

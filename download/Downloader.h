@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Imagenames.h"
 #include "download/Fetch.h"
+#include "download/Fetchqueue.h"
 #include "download/Folderscan.h"
 
 #include <QDateTime>
@@ -9,6 +10,10 @@
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 class Dialogs;
 class Http;
@@ -66,7 +71,8 @@ public:
 
     // Cancel (button or Esc): the run ends after the current number. The request under way
     // may finish, but one still running when the settings' timeout has passed since now is
-    // aborted, so a server that trickles cannot hold the run.
+    // aborted, so a server that trickles cannot hold the run. Fetches ahead of the current
+    // number are aborted at once.
     void Requestcancel();
 
     bool Cancel = false; // a request to end the run after the current number
@@ -80,8 +86,20 @@ private:
     // False, after an error box saying what to set, when the download folder (or with
     // needurl the server address) is empty.
     QCoro::Task<bool> Usablesettings(bool needurl);
+    // The connections a walk fetches on: the run's own client first, then as many more as
+    // the Verbindungen setting asks for.
+    QList<Http *> Clients();
+    // The image a link of the whole-directory walk names: its number, its camera (none for
+    // other letters) and whether it is known or present. Throws Error for a link the walk
+    // refuses.
+    struct Linkimage {
+        int number = 0;
+        std::optional<Camera> camera;
+        bool present = false;
+    };
+    Linkimage Checklink(const QString &folder, const QString &link);
     // One link of the whole-directory walk, its failures reported as fuchsia lines.
-    QCoro::Task<> Fetchlink(const QString &folder, const QString &link);
+    QCoro::Task<> Fetchlink(Fetchqueue &queue, qint64 position, const QString &folder, const QString &link);
     // The directory walks of gap filling for one camera; false when Cancel ended them.
     QCoro::Task<bool> Fillcamera(Camera camera, int start, int lowest, int highest);
 
@@ -92,4 +110,6 @@ private:
     Registry &m_registry;
     Fetcher m_fetcher;
     Presenceindex m_presence;
+    std::vector<std::unique_ptr<Http>> m_moreclients; // the connections beside m_http
+    Fetchqueue *m_queue = nullptr;                    // the walk under way, for Cancel
 };

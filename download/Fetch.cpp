@@ -182,49 +182,83 @@ qint64 Fetcher::Bodylimit() const {
     return std::max<qint64>(1000000, (qint64(m_settings.ValueInt(Number::Groesser)) + 1) * 1024);
 }
 
-QCoro::Task<Serveranswer> Fetcher::Askserver(const QString &name, const QString &url) {
-    m_http.Setreadtimeout(m_settings.ValueInt(Number::Timeout));
-    const Httpreply answer = co_await m_http.Head(url);
-    Filelen = answer.contentlength;
+namespace {
+// The answer tests in their order: image type, status 200, a positive length, then the size
+// window in KByte.
+Serveranswer Judge(const Httpreply &answer, int smallest, int largest) {
     if (!answer.contenttype.toUpper().contains(QStringLiteral("IMAGE")) || answer.code != 200 ||
-        Filelen <= 0) {
+        answer.contentlength <= 0)
+        return Serveranswer::Notfound;
+    const qint64 kbyte = answer.contentlength / 1024;
+    if (kbyte < smallest || kbyte > largest)
+        return Serveranswer::Outofsize;
+    return Serveranswer::Accepted;
+}
+} // namespace
+
+QCoro::Task<Fetchresult> Fetcher::Fetch(Http &client, const QString &folder, const QString &name,
+                                        const QString &url, std::shared_ptr<Fetchturn> turn) {
+    Fetchresult result;
+    try {
+        client.Setreadtimeout(m_settings.ValueInt(Number::Timeout));
+        const Httpreply head = co_await client.Head(url);
+        result.filelen = head.contentlength;
+        result.answer =
+            Judge(head, m_settings.ValueInt(Number::Kleiner), m_settings.ValueInt(Number::Groesser));
+        if (result.answer != Serveranswer::Accepted)
+            co_return result;
+        if (turn->dropped)
+            throw Httperror(QStringLiteral("Anfrage abgebrochen"), 0);
+        if (turn->live && turn->sizecaption) {
+            Filelen = result.filelen;
+            m_view.Setstatus2(QStringLiteral("Downloadgröße: %1 Bytes").arg(result.filelen));
+            co_await Letpendingeventsrun();
+        }
+        auto body = std::make_unique<Fetchedbody>(folder, name);
+        Htmlscan scan;
+        const qint64 filelen = result.filelen;
+        const Http::Progress progress = [this, turn, filelen](qint64 count) {
+            if (turn->live) {
+                Filelen = filelen;
+                httpWork(count);
+            }
+        };
+        // Once the body shows to be a page, the rest is not written: it is dropped anyway.
+        const Http::Sink sink = [&scan, &body](QByteArrayView part) {
+            scan.Feed(part);
+            if (!scan.Found())
+                body->Write(part);
+        };
+        const Httpreply answer = co_await client.Get(url, Bodylimit(), progress, sink);
+        if (scan.Found()) {
+            result.page = true;
+            co_return result;
+        }
+        if (answer.received != result.filelen)
+            throw Error(QStringLiteral("%1 Bytes empfangen, angekündigt waren %2 Bytes: nicht gespeichert")
+                            .arg(answer.received)
+                            .arg(result.filelen));
+        result.body = std::move(body);
+    } catch (const std::exception &error) {
+        result.failure = Errortext(error);
+    }
+    co_return result;
+}
+
+QCoro::Task<Serveranswer> Fetcher::Settle(Fetchresult &result, const QString &name) {
+    Filelen = result.filelen;
+    if (result.failure)
+        throw Error(*result.failure);
+    if (result.answer == Serveranswer::Notfound || result.page) {
         co_await Notfound(name);
         co_return Serveranswer::Notfound;
     }
-    const qint64 kbyte = Filelen / 1024;
-    if (kbyte < m_settings.ValueInt(Number::Kleiner) || kbyte > m_settings.ValueInt(Number::Groesser)) {
-        co_await Skipsize(name, Filelen);
+    if (result.answer == Serveranswer::Outofsize) {
+        co_await Skipsize(name, result.filelen);
         co_return Serveranswer::Outofsize;
     }
-    co_return Serveranswer::Accepted;
-}
-
-QCoro::Task<std::unique_ptr<Fetchedbody>> Fetcher::Fetchbody(const QString &folder, const QString &name,
-                                                             const QString &url) {
-    auto body = std::make_unique<Fetchedbody>(folder, name);
-    Htmlscan scan;
-    const Http::Progress progress = [this](qint64 count) { httpWork(count); };
-    // Once the body shows to be a page, the rest is not written: it is dropped anyway.
-    const Http::Sink sink = [&scan, &body](QByteArrayView part) {
-        scan.Feed(part);
-        if (!scan.Found())
-            body->Write(part);
-    };
-    const Httpreply answer = co_await m_http.Get(url, Bodylimit(), progress, sink);
     co_await Letpendingeventsrun();
-    if (scan.Found()) {
-        body.reset();
-        co_await Notfound(name);
-        co_return std::unique_ptr<Fetchedbody>();
-    }
-    if (Filelen >= 0 && answer.received != Filelen)
-        throw Error(QStringLiteral("%1 Bytes empfangen, angekündigt waren %2 Bytes: nicht gespeichert")
-                        .arg(answer.received)
-                        .arg(Filelen));
-    co_return body;
-}
-
-QCoro::Task<> Fetcher::Storeandshow(Fetchedbody &body, const QString &name) {
+    Fetchedbody &body = *result.body;
     co_await body.Store();
     if (Presence)
         Presence->Add(body.Path());
@@ -232,32 +266,35 @@ QCoro::Task<> Fetcher::Storeandshow(Fetchedbody &body, const QString &name) {
     co_await Statusmark(Outcome::Stored,
                         QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.Size()),
                         name);
+    co_return Serveranswer::Accepted;
 }
 
 QCoro::Task<bool> Fetcher::Fetchimage(const QString &folder, const QString &name, const QString &url) {
+    auto turn = std::make_shared<Fetchturn>();
+    turn->live = true;
+    Fetchresult result = co_await Fetch(m_http, folder, name, url, turn);
+    const bool stored = co_await Settleimage(result, name);
+    co_return stored;
+}
+
+QCoro::Task<bool> Fetcher::Settleimage(Fetchresult &result, const QString &name) {
     std::optional<QString> failure;
+    Serveranswer outcome = Serveranswer::Notfound;
     try {
-        const Serveranswer answer = co_await Askserver(name, url);
-        if (answer == Serveranswer::Notfound)
-            Lastok = false;
-        if (answer != Serveranswer::Accepted)
-            co_return false;
-        m_view.Setstatus2(QStringLiteral("Downloadgröße: %1 Bytes").arg(Filelen));
-        co_await Letpendingeventsrun();
-        const std::unique_ptr<Fetchedbody> body = co_await Fetchbody(folder, name, url);
-        if (!body) {
-            Lastok = false;
-            co_return false;
-        }
-        co_await Storeandshow(*body, name);
+        outcome = co_await Settle(result, name);
     } catch (const std::exception &error) {
         failure = Errortext(error);
     }
+    result.body.reset(); // whatever was not stored leaves nothing behind
     if (failure) {
         co_await Failed(name, *failure);
         co_await QCoro::sleepFor(100ms);
         co_return false;
     }
+    if (outcome == Serveranswer::Notfound)
+        Lastok = false;
+    if (outcome != Serveranswer::Accepted)
+        co_return false;
     m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
     co_await Letpendingeventsrun();
     co_return true;

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 class Http;
 class Presenceindex;
@@ -75,6 +76,26 @@ enum class Serveranswer {
     Outofsize, // outside the size window (reported yellow)
 };
 
+// The network half of fetching one image, done ahead of its turn or in it: the server's
+// answer to HEAD and, when it allows, the whole body in its temporary file. Nothing of it is
+// reported, named or shown yet.
+struct Fetchresult {
+    Serveranswer answer = Serveranswer::Notfound;
+    qint64 filelen = -1;               // the length HEAD announced
+    std::unique_ptr<Fetchedbody> body; // an accepted body, received whole at that length
+    bool page = false;                 // the body was an HTML page
+    std::optional<QString> failure;    // what went wrong: HEAD, folder, GET or length
+};
+
+// How a run sees one fetch while it runs: live once it is the image whose turn it is (its
+// transfer shows in the size caption then), dropped once the run no longer wants it (it
+// makes no further request).
+struct Fetchturn {
+    bool live = false;
+    bool dropped = false;
+    bool sizecaption = true; // an accepted answer shows "Downloadgröße: " while live
+};
+
 // The steps of fetching one image and the status operations every download run reports
 // through. Fetchimage composes the steps for the range run and gap filling; other runs
 // compose them their own way. Holds the state the runs share: Offset, Lastok, Filelen.
@@ -88,19 +109,22 @@ public:
     // become a fuchsia line and a short pause, never an exception; a not-found outcome clears
     // Lastok.
     QCoro::Task<bool> Fetchimage(const QString &folder, const QString &name, const QString &url);
+    // Fetchimage's second half, in the image's turn: reports and stores what Fetch gave.
+    QCoro::Task<bool> Settleimage(Fetchresult &result, const QString &name);
 
-    // Step: HEAD with the read time-out of the settings; the answer tests in their order. A
-    // refused answer is reported by its line. Sets Filelen. Throws Error.
-    QCoro::Task<Serveranswer> Askserver(const QString &name, const QString &url);
-    // Step: GET into a Fetchedbody for folder + name, bounded by Bodylimit, the progress text
-    // following the transfer; memory stays bounded whatever the body's size. A body that is
-    // an HTML page is reported as not found and gives nothing. A body whose length differs
-    // from the one HEAD announced (Filelen) throws Error naming both counts. Nothing is on
-    // disk under the name yet, nor anything left when this throws.
-    QCoro::Task<std::unique_ptr<Fetchedbody>> Fetchbody(const QString &folder, const QString &name,
-                                                        const QString &url);
-    // Step: gives the body its name, shows it and reports the green line. Throws Error.
-    QCoro::Task<> Storeandshow(Fetchedbody &body, const QString &name);
+    // Step, on client (the fetcher's own or another connection): HEAD with the read time-out
+    // of the settings and the answer tests in their order, which set answer and filelen; when
+    // the answer allows, GET into a Fetchedbody for folder + name, bounded by Bodylimit, so
+    // memory stays bounded whatever the body's size. A body that is an HTML page is kept out;
+    // a body whose length differs from the announced one is a failure naming both counts.
+    // Never throws and reports nothing: while turn is live the size caption follows the
+    // transfer. Nothing is on disk under the name.
+    QCoro::Task<Fetchresult> Fetch(Http &client, const QString &folder, const QString &name,
+                                   const QString &url, std::shared_ptr<Fetchturn> turn);
+    // Step, in the image's turn: reports what the fetch found. A refused answer or a page gets
+    // its line (red or yellow); an accepted body is given its name, shown and reported green
+    // (Accepted). A failure is raised as Error, reported by the caller. Sets Filelen.
+    QCoro::Task<Serveranswer> Settle(Fetchresult &result, const QString &name);
     // Step: the fuchsia line of a failure.
     QCoro::Task<> Failed(const QString &name, const QString &message);
 

@@ -46,23 +46,57 @@ QCoro::Task<> Downloader::Fillgaps() {
     m_view.Runend();
 }
 
+namespace {
+// Where gap filling puts an image of a server directory, and where it fetches it from.
+QString Gapfolder(const QString &folder, int directory) {
+    return folder + Directorytext(directory) + QDir::separator();
+}
+QString Gapaddress(const QString &imageserver, int directory, const QString &name) {
+    return imageserver + QStringLiteral("/multimedia/images/raw/orbJPGFullS") + Directorytext(directory) +
+           u'/' + name;
+}
+} // namespace
+
 QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, int highest) {
     const QString folder = Downloadfolder(m_settings);
-    for (qint64 number = start; number >= lowest; --number, m_view.Runstep()) {
+    // The walk's places: each number from start down to lowest, in each directory from
+    // highest down to 00. (The lambda takes copies: this compiler mishandles references to
+    // a coroutine's locals.)
+    const qint64 directories = std::max(0, highest + 1);
+    const Fetchqueue::Upcoming upcoming = [this, camera, folder, start, highest,
+                                           directories](qint64 position) -> std::optional<Fetchorder> {
+        const qint64 number = start - position / directories;
+        const int directory = highest - int(position % directories);
+        if (!Inimagerange(number) || m_registry.Known(camera, number))
+            return std::nullopt;
+        const QString name = Imagename(Letter(camera), number);
+        if (Imagepresent(Gapfolder(folder, directory), name, m_settings, &m_presence))
+            return std::nullopt;
+        return Fetchorder{Gapfolder(folder, directory), name, Gapaddress(Imageserver, directory, name)};
+    };
+    Fetchqueue queue(m_fetcher, Clients(), 0, std::max<qint64>(0, qint64(start) - lowest + 1) * directories,
+                     upcoming);
+    m_queue = &queue;
+    bool goon = true;
+    for (qint64 number = start; number >= lowest && goon; --number, m_view.Runstep()) {
         if (m_registry.Known(camera, number))
             continue;
         const QString name = Imagename(Letter(camera), number);
         for (int directory = highest; directory >= 0; --directory) {
-            const QString text = Directorytext(directory);
-            const QString local = folder + text + QDir::separator();
+            const QString local = Gapfolder(folder, directory);
             if (Imagepresent(local, name, m_settings, &m_presence))
                 break;
-            const QString address =
-                Imageserver + QStringLiteral("/multimedia/images/raw/orbJPGFullS") + text + u'/' + name;
-            co_await m_fetcher.Fetchimage(local, name, address);
-            if (Cancel)
-                co_return false;
+            Fetchorder order{local, name, Gapaddress(Imageserver, directory, name)};
+            const qint64 position = (start - number) * directories + (highest - directory);
+            Fetchresult result = co_await queue.Take(position, order);
+            co_await m_fetcher.Settleimage(result, name);
+            if (Cancel) {
+                goon = false;
+                break;
+            }
         }
     }
-    co_return true;
+    m_queue = nullptr;
+    co_await queue.Finish();
+    co_return goon;
 }

@@ -82,10 +82,27 @@ QCoro::Task<> Downloader::Downloadpath() {
 
     Scanpresence();
     m_view.Runbegin(links.size());
+    const Fetchqueue::Upcoming upcoming = [this, folder,
+                                           links](qint64 position) -> std::optional<Fetchorder> {
+        try {
+            const QString &link = links[position];
+            if (Checklink(folder, link).present)
+                return std::nullopt;
+            const QString name = Linkname(link);
+            return Fetchorder{folder, name, m_settings.Urltext() + name};
+        } catch (const std::exception &) {
+            return std::nullopt; // refused in its turn
+        }
+    };
+    Fetchqueue queue(m_fetcher, Clients(), 0, links.size(), upcoming);
+    queue.Sizecaption = false;
+    m_queue = &queue;
     for (qsizetype k = 0; k < links.size() && !Cancel; ++k) {
-        co_await Fetchlink(folder, links[k]);
+        co_await Fetchlink(queue, k, folder, links[k]);
         m_view.Runstep();
     }
+    m_queue = nullptr;
+    co_await queue.Finish();
 
     m_view.Runend();
     m_view.Protocol(QStringLiteral("Ende: ") + Protocoltime(QDateTime::currentDateTime()));
@@ -93,44 +110,51 @@ QCoro::Task<> Downloader::Downloadpath() {
     m_view.Setstatus2(QString());
 }
 
-QCoro::Task<> Downloader::Fetchlink(const QString &folder, const QString &link) {
+Downloader::Linkimage Downloader::Checklink(const QString &folder, const QString &link) {
+    const QString name = Linkname(link);
+    Linkimage image;
+    const qsizetype dot = link.indexOf(u'.');
+    const QString numbertext = dot >= 1 ? link.mid(1, dot - 1) : QString();
+    if (!Imagenumber(link, image.number))
+        throw Error(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(numbertext));
+    // A name from the server never leaves the run folder.
+    if (name.contains(u'/') || name.contains(u'\\'))
+        throw Error(QStringLiteral("ist kein gültiger Dateiname"));
+    const QChar kind = name.front();
+    if (kind == u'N' || kind == u'n')
+        image.camera = Camera::Nac;
+    else if (kind == u'W' || kind == u'w')
+        image.camera = Camera::Wac;
+    image.present = (image.camera && m_registry.Known(*image.camera, image.number)) ||
+                    Imagepresent(folder, name, m_settings, &m_presence);
+    return image;
+}
+
+QCoro::Task<> Downloader::Fetchlink(Fetchqueue &queue, qint64 position, const QString &folder,
+                                    const QString &link) {
     const QString name = Linkname(link);
     m_view.Setstatus2(QString());
     m_fetcher.Nextrow();
     std::optional<QString> failure;
     try {
-        int number = 0;
-        const qsizetype dot = link.indexOf(u'.');
-        const QString numbertext = dot >= 1 ? link.mid(1, dot - 1) : QString();
-        if (!Imagenumber(link, number))
-            throw Error(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(numbertext));
-        // A name from the server never leaves the run folder.
-        if (name.contains(u'/') || name.contains(u'\\'))
-            throw Error(QStringLiteral("ist kein gültiger Dateiname"));
-        const QChar kind = name.front();
-        const bool nac = kind == u'N' || kind == u'n';
-        const bool wac = kind == u'W' || kind == u'w';
-        if ((nac && m_registry.Known(Camera::Nac, number)) ||
-            (wac && m_registry.Known(Camera::Wac, number)) ||
-            Imagepresent(folder, name, m_settings, &m_presence)) {
+        const Linkimage image = Checklink(folder, link);
+        if (image.present) {
             co_await m_fetcher.Existsalready(name);
             co_return;
         }
         const QString url = m_settings.Urltext() + name;
         m_view.Setdownloadurl(name);
         co_await Letpendingeventsrun();
-        const Serveranswer answer = co_await m_fetcher.Askserver(name, url);
+        Fetchorder order{folder, name, url};
+        Fetchresult result = co_await queue.Take(position, order);
+        const Serveranswer answer = co_await m_fetcher.Settle(result, name);
         co_await Letpendingeventsrun();
         if (answer != Serveranswer::Accepted)
             co_return;
-        const std::unique_ptr<Fetchedbody> body = co_await m_fetcher.Fetchbody(folder, name, url);
-        if (!body)
-            co_return;
-        co_await m_fetcher.Storeandshow(*body, name);
-        if (nac)
-            m_settings.setValueInt(Number::Telestart, number + 1);
-        else if (wac)
-            m_settings.setValueInt(Number::Wwstart, number + 1);
+        if (image.camera == Camera::Nac)
+            m_settings.setValueInt(Number::Telestart, image.number + 1);
+        else if (image.camera == Camera::Wac)
+            m_settings.setValueInt(Number::Wwstart, image.number + 1);
         m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
         co_await Letpendingeventsrun();
     } catch (const std::exception &error) {

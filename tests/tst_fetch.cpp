@@ -324,14 +324,11 @@ private slots:
         fixture.server.Serve(Path, Answer::Image(Jpegofsize(9000)));
         fixture.fetcher.Lastok = false;
         auto compose = [&]() -> QCoro::Task<bool> {
-            if (co_await fixture.fetcher.Askserver(Name, fixture.server.Url(Path)) != Serveranswer::Accepted)
-                co_return false;
-            const std::unique_ptr<Fetchedbody> body =
-                co_await fixture.fetcher.Fetchbody(fixture.folder("images/"), Name, fixture.server.Url(Path));
-            if (!body)
-                co_return false;
-            co_await fixture.fetcher.Storeandshow(*body, Name);
-            co_return true;
+            auto turn = std::make_shared<Fetchturn>();
+            Fetchresult result = co_await fixture.fetcher.Fetch(fixture.http, fixture.folder("images/"), Name,
+                                                                fixture.server.Url(Path), turn);
+            const Serveranswer answer = co_await fixture.fetcher.Settle(result, Name);
+            co_return answer == Serveranswer::Accepted;
         };
         QVERIFY(QCoro::waitFor(compose()));
         QCOMPARE(fixture.folder.Read("images/" + Name), Jpegofsize(9000));
@@ -356,10 +353,19 @@ private slots:
         QFETCH(Serveranswer, verdict);
         Fixture fixture;
         fixture.server.Serve(Path, answer);
-        QCOMPARE(QCoro::waitFor(fixture.fetcher.Askserver(Name, fixture.server.Url(Path))), verdict);
-        QCOMPARE(fixture.view.protocol.size(), verdict == Serveranswer::Accepted ? 0 : 1);
-        QCOMPARE(fixture.server.Requests().size(), 1);
+        auto turn = std::make_shared<Fetchturn>();
+        Fetchresult result = QCoro::waitFor(fixture.fetcher.Fetch(fixture.http, fixture.folder("images/"),
+                                                                  Name, fixture.server.Url(Path), turn));
+        QCOMPARE(result.answer, verdict);
+        // The fetch reports nothing and names nothing: that is the turn's work.
+        QVERIFY(fixture.view.protocol.isEmpty());
+        QVERIFY(fixture.view.status2history.isEmpty());
+        QVERIFY(!fixture.folder.Exists("images/" + Name));
+        QCOMPARE(fixture.server.Requests().size(), verdict == Serveranswer::Accepted ? 2 : 1);
         QCOMPARE(fixture.server.Requests().value(0).method, QByteArray("HEAD"));
+        QCOMPARE(QCoro::waitFor(fixture.fetcher.Settle(result, Name)), verdict);
+        QCOMPARE(fixture.view.protocol.size(), 1);
+        QCOMPARE(fixture.folder.Exists("images/" + Name), verdict == Serveranswer::Accepted);
     }
 
     void nextRowWrapsAfterTheLastRow() {

@@ -1,0 +1,113 @@
+#include "download/Fetchqueue.h"
+
+#include "download/Http.h"
+
+#include <qcoro/qcorosignal.h>
+
+Fetchqueue::Fetchqueue(Fetcher &fetcher, QList<Http *> clients, qint64 first, qint64 end, Upcoming upcoming)
+    : m_fetcher(fetcher), m_free(std::move(clients)), m_ahead(m_free.size() > 1), m_current(first),
+      m_next(first), m_end(end), m_upcoming(std::move(upcoming)) {}
+
+Fetchqueue::~Fetchqueue() {
+    // Normally Finish has run. Otherwise what still runs is aborted and finds the queue gone.
+    *m_self = nullptr;
+    for (auto &[position, slot] : m_slots)
+        Drop(*slot);
+}
+
+void Fetchqueue::Drop(Slot &slot) {
+    slot.turn->dropped = true;
+    if (!slot.done)
+        slot.client->Abort();
+}
+
+void Fetchqueue::Stop() {
+    m_stopped = true;
+    for (auto &[position, slot] : m_slots)
+        if (position > m_current)
+            Drop(*slot);
+    // The current place keeps its fetch; the rest goes.
+    for (auto it = m_slots.upper_bound(m_current); it != m_slots.end();)
+        it = m_slots.erase(it);
+}
+
+QCoro::Task<> Fetchqueue::Finish() {
+    m_stopped = true;
+    for (auto &[position, slot] : m_slots)
+        Drop(*slot);
+    m_slots.clear();
+    while (m_running > 0)
+        co_await qCoro(this, &Fetchqueue::Settled);
+}
+
+void Fetchqueue::Start(qint64 position, const Fetchorder &order, Http *client) {
+    auto slot = std::make_shared<Slot>();
+    slot->order = order;
+    slot->client = client;
+    slot->turn->sizecaption = Sizecaption;
+    m_slots[position] = slot;
+    ++m_running;
+    Run(m_self, slot); // detached: it ends by itself and tells through Settled
+}
+
+QCoro::Task<> Fetchqueue::Run(std::shared_ptr<Fetchqueue *> queue, std::shared_ptr<Slot> slot) {
+    Fetcher &fetcher = (*queue)->m_fetcher;
+    Fetchresult result = co_await fetcher.Fetch(*slot->client, slot->order.folder, slot->order.name,
+                                                slot->order.url, slot->turn);
+    slot->result = std::move(result);
+    slot->done = true;
+    Fetchqueue *self = *queue;
+    if (!self)
+        co_return;
+    self->m_free << slot->client;
+    --self->m_running;
+    self->Refill();
+    emit self->Settled();
+}
+
+void Fetchqueue::Refill() {
+    if (!m_ahead || m_waiting)
+        return;
+    while (!m_stopped && !m_free.isEmpty() && m_next < m_end && m_next <= m_current + Lookahead) {
+        const qint64 position = m_next++;
+        if (position == m_current)
+            continue; // the current place is fetched by Take
+        if (std::optional<Fetchorder> order = m_upcoming(position))
+            Start(position, *order, m_free.takeLast());
+    }
+}
+
+QCoro::Task<Fetchresult> Fetchqueue::Take(qint64 position, Fetchorder order) {
+    // Places passed over are not fetched any more.
+    for (auto it = m_slots.begin(); it != m_slots.end() && it->first < position;) {
+        Drop(*it->second);
+        it = m_slots.erase(it);
+    }
+    m_current = position;
+    m_next = std::max(m_next, position + 1);
+
+    // A place fetched ahead for another image or address (the settings changed meanwhile) is
+    // fetched anew.
+    if (const auto found = m_slots.find(position);
+        found != m_slots.end() &&
+        (found->second->order.folder != order.folder || found->second->order.name != order.name ||
+         found->second->order.url != order.url)) {
+        Drop(*found->second);
+        m_slots.erase(found);
+    }
+    if (m_slots.find(position) == m_slots.end()) {
+        m_waiting = true;
+        while (m_free.isEmpty())
+            co_await qCoro(this, &Fetchqueue::Settled);
+        m_waiting = false;
+        // The run's own connection first, so that one connection makes every request.
+        Start(position, order, m_free.takeFirst());
+    }
+    const std::shared_ptr<Slot> slot = m_slots[position];
+    slot->turn->live = true;
+    Refill();
+    while (!slot->done)
+        co_await qCoro(this, &Fetchqueue::Settled);
+    m_slots.erase(position);
+    co_return std::move(slot->result);
+}

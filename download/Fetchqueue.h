@@ -1,0 +1,83 @@
+#pragma once
+#include "download/Fetch.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class Http;
+
+// What fetching one image needs: the folder it goes to, its name and its address.
+struct Fetchorder {
+    QString folder;
+    QString name;
+    QString url;
+};
+
+// Fetches the images of one walk ahead of their turn, on as many connections as it is given,
+// and hands each result over in its turn, so that everything the walk reports, stores and
+// shows happens in the order of a walk on one connection. The walk numbers its places by an
+// increasing position; upcoming(position) says what that place will fetch, or nothing when a
+// look now says the walk will not fetch there (a known or present image, a name it refuses).
+// With one connection nothing is fetched ahead: each image is fetched in its turn on that
+// connection, request for request as without the queue.
+class Fetchqueue : public QObject {
+    Q_OBJECT
+public:
+    using Upcoming = std::function<std::optional<Fetchorder>(qint64 position)>;
+    // Positions from first up to end (exclusive) belong to the walk.
+    Fetchqueue(Fetcher &fetcher, QList<Http *> clients, qint64 first, qint64 end, Upcoming upcoming);
+    ~Fetchqueue() override;
+
+    // The result for position, whose turn it is: the one fetched ahead, or fetched now with
+    // order. Fetches ahead for earlier positions that were not taken are dropped.
+    QCoro::Task<Fetchresult> Take(qint64 position, Fetchorder order);
+    // The walk ends after the current image (Cancel): the fetches ahead are aborted and
+    // dropped, and none is started any more.
+    void Stop();
+    // Waits until no fetch runs any more; every walk awaits it before the queue goes.
+    QCoro::Task<> Finish();
+
+    // Whether an accepted answer shows the size caption (the range run's and gap filling's).
+    bool Sizecaption = true;
+
+    // How far ahead of the current place the queue looks for images to fetch.
+    static constexpr qint64 Lookahead = 4096;
+
+signals:
+    void Settled(); // a fetch has ended
+
+private:
+    struct Slot {
+        Fetchorder order;
+        Http *client = nullptr;
+        std::shared_ptr<Fetchturn> turn = std::make_shared<Fetchturn>();
+        bool done = false;
+        Fetchresult result;
+    };
+    void Refill();
+    void Start(qint64 position, const Fetchorder &order, Http *client);
+    static QCoro::Task<> Run(std::shared_ptr<Fetchqueue *> queue, std::shared_ptr<Slot> slot);
+    void Drop(Slot &slot);
+
+    Fetcher &m_fetcher;
+    // Tells a fetch that ends after the queue has gone not to touch it.
+    std::shared_ptr<Fetchqueue *> m_self = std::make_shared<Fetchqueue *>(this);
+    QList<Http *> m_free;
+    bool m_ahead;
+    qint64 m_current;
+    qint64 m_next; // the first position not yet looked at
+    qint64 m_end;
+    Upcoming m_upcoming;
+    std::map<qint64, std::shared_ptr<Slot>> m_slots;
+    int m_running = 0;
+    bool m_stopped = false;
+    bool m_waiting = false; // Take waits for a connection: none goes to places ahead
+};
