@@ -2,7 +2,7 @@
 
 #include "download/Http.h"
 
-#include <qcoro/qcorosignal.h>
+#include <QMetaObject>
 
 Fetchqueue::Fetchqueue(Fetcher &fetcher, QList<Http *> clients, qint64 first, qint64 end, Upcoming upcoming)
     : m_fetcher(fetcher), m_free(std::move(clients)), m_ahead(m_free.size() > 1), m_current(first),
@@ -37,7 +37,7 @@ QCoro::Task<> Fetchqueue::Finish() {
         Drop(*slot);
     m_slots.clear();
     while (m_running > 0)
-        co_await qCoro(this, &Fetchqueue::Settled);
+        co_await Settled();
 }
 
 void Fetchqueue::Start(qint64 position, const Fetchorder &order, Http *client) {
@@ -62,7 +62,17 @@ QCoro::Task<> Fetchqueue::Run(std::shared_ptr<Fetchqueue *> queue, std::shared_p
     self->m_free << slot->client;
     --self->m_running;
     self->Refill();
-    emit self->Settled();
+    self->Wake();
+}
+
+void Fetchqueue::Wake() {
+    std::vector<std::coroutine_handle<>> waiters;
+    waiters.swap(m_waiters);
+    // Resumed from the event loop, not inside the fetch that has just ended; a queue gone by
+    // then takes its waiters' calls with it.
+    for (std::coroutine_handle<> waiter : waiters)
+        QMetaObject::invokeMethod(
+            this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
 }
 
 void Fetchqueue::Refill() {
@@ -98,7 +108,7 @@ QCoro::Task<Fetchresult> Fetchqueue::Take(qint64 position, Fetchorder order) {
     if (m_slots.find(position) == m_slots.end()) {
         m_waiting = true;
         while (m_free.isEmpty())
-            co_await qCoro(this, &Fetchqueue::Settled);
+            co_await Settled();
         m_waiting = false;
         // The run's own connection first, so that one connection makes every request.
         Start(position, order, m_free.takeFirst());
@@ -107,7 +117,7 @@ QCoro::Task<Fetchresult> Fetchqueue::Take(qint64 position, Fetchorder order) {
     slot->turn->live = true;
     Refill();
     while (!slot->done)
-        co_await qCoro(this, &Fetchqueue::Settled);
+        co_await Settled();
     m_slots.erase(position);
     co_return std::move(slot->result);
 }

@@ -7,10 +7,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Http;
 
@@ -29,7 +31,6 @@ struct Fetchorder {
 // With one connection nothing is fetched ahead: each image is fetched in its turn on that
 // connection, request for request as without the queue.
 class Fetchqueue : public QObject {
-    Q_OBJECT
 public:
     using Upcoming = std::function<std::optional<Fetchorder>(qint64 position)>;
     // Positions from first up to end (exclusive) belong to the walk.
@@ -51,10 +52,19 @@ public:
     // How far ahead of the current place the queue looks for images to fetch.
     static constexpr qint64 Lookahead = 4096;
 
-signals:
-    void Settled(); // a fetch has ended
-
 private:
+    // Waits until the next fetch has ended. (Awaiting a signal of QCoro resumed a waiter twice
+    // when the signal came twice.)
+    struct Settledwait {
+        Fetchqueue *queue;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiter) { queue->m_waiters.push_back(waiter); }
+        void await_resume() const noexcept {}
+    };
+    Settledwait Settled() { return Settledwait{this}; }
+    // A fetch has ended: every waiter goes on, from the event loop.
+    void Wake();
+
     struct Slot {
         Fetchorder order;
         Http *client = nullptr;
@@ -80,4 +90,5 @@ private:
     int m_running = 0;
     bool m_stopped = false;
     bool m_waiting = false; // Take waits for a connection: none goes to places ahead
+    std::vector<std::coroutine_handle<>> m_waiters;
 };

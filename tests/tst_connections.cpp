@@ -1,0 +1,257 @@
+// Runs on several connections: the same outcomes, in the same order, as on one.
+#include "download/Downloader.h"
+#include "download/Registry.h"
+#include "support/Fixtures.h"
+#include "support/Runfixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+const QString Serverdir = QStringLiteral("/multimedia/images/raw/orbJPGFullS01/");
+
+QString Name(int number) {
+    return QStringLiteral("N%1.jpg").arg(number, 8, 10, QLatin1Char('0'));
+}
+
+// Every outcome a range can have, some of them slow, so that answers fetched ahead arrive
+// out of order: numbers 1 to 30.
+void Script(Scriptedserver &server) {
+    auto serve = [&server](int number, Answer answer) { server.Serve(Serverdir + Name(number), answer); };
+    for (int number = 1; number <= 30; ++number) {
+        Answer image = Answer::Image(Jpegofsize(7000 + number * 211));
+        image.delayms = (number * 37) % 90; // answers arriving out of order
+        serve(number, image);
+    }
+    serve(2, Answer::Status("HTTP/1.1 404 Not Found"));
+    serve(4, Answer::Image("<html><body>moved</body></html>", "text/html")); // a page: not found
+    serve(5, Answer::Image(Jpegofsize(300000)));                             // above the window
+    serve(6, Answer::Image(Jpegofsize(3000)));                               // below the window
+    Answer html = Answer::Image("<HTML>" + QByteArray(9000, 'x'));           // an image that is a page
+    serve(7, html);
+    Answer shorter = Answer::Image(Jpegofsize(9000));
+    shorter.headannounced = 9500; // HEAD and GET disagree
+    serve(8, shorter);
+    serve(9, Answer::Status("HTTP/1.1 500 Internal Server Error"));
+    Answer stalled = Answer::Image(Jpegofsize(9000));
+    stalled.delayms = 700; // beyond the read time-out
+    serve(10, stalled);
+    Answer trickled = Answer::Image(Jpegofsize(8200));
+    trickled.tricklems = 20; // slow, but never silent for the time-out
+    trickled.tricklebytes = 1024;
+    serve(11, trickled);
+    Answer cut = Answer::Image(Jpegofsize(12000));
+    cut.closeafter = 5000; // the connection breaks in the body
+    cut.keepalive = false;
+    serve(15, cut);
+    serve(17, Answer::Status("HTTP/1.1 302 Found"));
+    serve(19, Answer::Image(Jpegofsize(150000))); // a large body
+    // 25 to 27 are not on the server at all: 404 from the scripted server.
+    for (int number = 25; number <= 27; ++number)
+        server.Serve(Serverdir + Name(number), Answer::Status("HTTP/1.1 404 Not Found"));
+}
+
+// What a user or a file sees of one run.
+struct Seen {
+    QStringList lines;
+    QList<QPair<int, QRgb>> marks;
+    QStringList outcomes;
+    QStringList urls;
+    QMap<QString, QByteArray> files;
+    int telestart = 0;
+    int clears = 0;
+    int connections = 0;
+    QList<QByteArray> requests; // method and path, in any order
+};
+
+struct Fixture : Downloadfixture {
+    explicit Fixture(int connections) {
+        Script(server);
+        settings.setUrltext(server.Url(Serverdir));
+        settings.setVerzeichnistext(folder("Bilder/"));
+        settings.setValueInt(Number::Timeout, 300);
+        settings.setValueInt(Number::Verbindungen, connections);
+        settings.setValueInt(Number::Telestart, 1);
+        settings.setValueInt(Number::Teleend, 30);
+        // Known and present images are skipped without a request.
+        registry.Mark(Camera::Nac, 13, true);
+        folder.Write("Bilder/" + Name(12), "already here");
+        folder.Write("Bilder/" + Name(23), "already here");
+    }
+
+    Seen Run() {
+        QCoro::waitFor(downloader.Downloadtele(Camera::Nac));
+        Seen seen;
+        // The protocol without its header lines and their times.
+        seen.lines = view.protocol.mid(3, view.protocol.size() - 4);
+        for (const auto &mark : view.marks)
+            seen.marks << qMakePair(mark.row, mark.colour.rgb());
+        seen.outcomes = view.outcomes;
+        seen.urls = view.downloadurlhistory;
+        QDirIterator walk(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            const QString path = walk.next();
+            seen.files.insert(path.mid(folder.path().size()), folder.Read(path.mid(folder.path().size())));
+        }
+        seen.telestart = settings.ValueInt(Number::Telestart);
+        seen.clears = view.clears;
+        seen.connections = server.Connections();
+        for (const auto &request : server.Requests())
+            seen.requests << request.method + ' ' + request.path;
+        std::sort(seen.requests.begin(), seen.requests.end());
+        return seen;
+    }
+};
+} // namespace
+
+class Connectionstest : public QObject {
+    Q_OBJECT
+    Seen m_single; // the run on one connection, the designed one
+
+private slots:
+    void initTestCase() {
+        Fixture one(1);
+        m_single = one.Run();
+        // Every outcome is there.
+        QCOMPARE(m_single.lines.size(), 30);
+        QVERIFY(m_single.lines.contains(
+            "N00000010.jpg Zeitüberschreitung: keine Antwort vom Server innerhalb von 300 ms"));
+    }
+
+    void severalConnectionsShowWhatOneShows_data() {
+        QTest::addColumn<int>("connections");
+        QTest::newRow("2 connections") << 2;
+        QTest::newRow("4 connections") << 4;
+        QTest::newRow("16 connections") << 16;
+    }
+    void severalConnectionsShowWhatOneShows() {
+        QFETCH(int, connections);
+        const Seen &single = m_single;
+        Fixture several(connections);
+        const Seen parallel = several.Run();
+
+        QCOMPARE(parallel.lines, single.lines);
+        QCOMPARE(parallel.marks, single.marks);
+        QCOMPARE(parallel.outcomes, single.outcomes);
+        QCOMPARE(parallel.urls, single.urls);
+        QCOMPARE(parallel.files.keys(), single.files.keys());
+        QCOMPARE(parallel.files, single.files); // byte for byte, and no temporary file left
+        QCOMPARE(parallel.telestart, single.telestart);
+        QCOMPARE(parallel.clears, single.clears);
+        QCOMPARE(parallel.requests, single.requests); // nothing fetched twice, nothing skipped fetched
+        QVERIFY2(parallel.connections > single.connections, "the requests went over several connections");
+    }
+
+    // The whole-directory walk: duplicates, a refused link, a present image and both cameras.
+    void aWholeDirectoryLooksTheSameOnFourConnections() {
+        auto run = [](int connections) {
+            Fixture fixture(connections);
+            QByteArray page = "<html><body>\n";
+            for (const char *link : {"N00000001.jpg", "N00000003.jpg", "N00000003.jpg", "N00000012.jpg",
+                                     "X/N00000005.jpg", "N00000007.jpg", "N00000008.jpg", "N00000019.jpg",
+                                     "N00000016.jpg", "N00000001.jpg", "N00000030.jpg", "N00000010.jpg"})
+                page += QByteArray("<A HREF=\"") + link + "\">x</A>\n";
+            fixture.server.Serve(Serverdir, Answer::Image(page, "text/html"));
+            QCoro::waitFor(fixture.downloader.Downloadpath());
+            Seen seen;
+            seen.lines = fixture.view.protocol.mid(3, fixture.view.protocol.size() - 4);
+            seen.outcomes = fixture.view.outcomes;
+            seen.telestart = fixture.settings.ValueInt(Number::Telestart);
+            QDirIterator walk(fixture.folder.path(), QDir::Files | QDir::Hidden,
+                              QDirIterator::Subdirectories);
+            while (walk.hasNext()) {
+                const QString path = walk.next().mid(fixture.folder.path().size());
+                seen.files.insert(path, fixture.folder.Read(path));
+            }
+            return seen;
+        };
+        const Seen single = run(1);
+        const Seen parallel = run(4);
+        QCOMPARE(single.lines.size(), 12);
+        QCOMPARE(single.lines.value(2), QStringLiteral("Datei: N00000003.jpg existiert schon !"));
+        QCOMPARE(parallel.lines, single.lines);
+        QCOMPARE(parallel.outcomes, single.outcomes);
+        QCOMPARE(parallel.files, single.files);
+        QCOMPARE(parallel.telestart, single.telestart);
+    }
+
+    // Gap filling with Urlmap: an image stored in one directory ends its walk over the others,
+    // so what was fetched ahead for them is dropped unseen.
+    void gapFillingLooksTheSameOnFourConnections() {
+        auto run = [](int connections) {
+            Fixture fixture(connections);
+            fixture.downloader.Imageserver = fixture.server.Url(QString());
+            fixture.settings.setUrlmap(true);
+            fixture.settings.setValueInt(Number::Wwstart, 1168);    // no WAC number
+            fixture.settings.setValueInt(Number::Telestart, 12530); // 12530 down to 12522
+            for (int number = 12522; number <= 12530; ++number) {
+                const QString name = Name(number);
+                if (number % 3 != 0)
+                    fixture.server.Serve("/multimedia/images/raw/orbJPGFullS02/" + name,
+                                         Answer::Image(Jpegofsize(7000 + number % 50)));
+                if (number % 2 == 0)
+                    fixture.server.Serve("/multimedia/images/raw/orbJPGFullS00/" + name,
+                                         Answer::Image(Jpegofsize(8000 + number % 50)));
+            }
+            fixture.dialogs.answers = {QStringLiteral("2")};
+            QCoro::waitFor(fixture.downloader.Fillgaps());
+            Seen seen;
+            seen.lines = fixture.view.protocol;
+            seen.outcomes = fixture.view.outcomes;
+            QDirIterator walk(fixture.folder.path(), QDir::Files | QDir::Hidden,
+                              QDirIterator::Subdirectories);
+            while (walk.hasNext()) {
+                const QString path = walk.next().mid(fixture.folder.path().size());
+                seen.files.insert(path, fixture.folder.Read(path));
+            }
+            return seen;
+        };
+        const Seen single = run(1);
+        const Seen parallel = run(4);
+        QVERIFY(single.files.contains("Bilder/02/" + Name(12530)));
+        QVERIFY(!single.files.contains("Bilder/00/" + Name(12530))); // found in 02: the walk ended
+        QVERIFY(single.files.contains("Bilder/00/" + Name(12528)));
+        QCOMPARE(parallel.lines, single.lines);
+        QCOMPARE(parallel.outcomes, single.outcomes);
+        QCOMPARE(parallel.files, single.files);
+    }
+
+    void cancelEndsAfterTheCurrentImageAndDropsTheFetchesAhead() {
+        Fixture fixture(4);
+        // Cancel as the third image is reported: the images fetched ahead of it are dropped.
+        QObject context;
+        int reported = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &context, [&] {
+            if (fixture.view.outcomes.size() >= 3 && reported == 0) {
+                reported = int(fixture.view.outcomes.size());
+                fixture.downloader.Requestcancel();
+            }
+        });
+        watch.start(1);
+        QCoro::waitFor(fixture.downloader.Downloadtele(Camera::Nac));
+        QVERIFY(reported >= 3);
+        // The run ended after the image under way when Cancel came.
+        QVERIFY2(fixture.view.outcomes.size() <= reported + 1, qPrintable(fixture.view.outcomes.join(u',')));
+        QVERIFY(fixture.view.protocol.last().startsWith(QStringLiteral("Ende: ")));
+        // Only reported images are on disk, and nothing half-done is left.
+        QDirIterator walk(fixture.folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            const QString name = QFileInfo(walk.next()).fileName();
+            QVERIFY2(!name.endsWith(QStringLiteral(".tmp")), qPrintable(name));
+            QVERIFY2(fixture.view.outcomes.contains(name) || name == Name(12) || name == Name(23),
+                     qPrintable(name));
+        }
+        // The next run starts afresh and fetches on.
+        fixture.settings.setValueInt(Number::Teleend, 30);
+        QCoro::waitFor(fixture.downloader.Downloadtele(Camera::Nac));
+        QVERIFY(fixture.folder.Exists("Bilder/" + Name(30)));
+    }
+};
+
+QTEST_GUILESS_MAIN(Connectionstest)
+#include "tst_connections.moc"
