@@ -1,5 +1,5 @@
 // Measuring tool for bench/run: the program's own code paths without a window.
-//   orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest KB] [--window]
+//   orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest KB] [--window] [--connections N]
 //                                               range download of NAC numbers FIRST..LAST
 //   orbelin_bench scan FOLDER                   Markfolder over a tree, then Imagepresent lookups
 //   orbelin_bench decode FILE...                the preview decode of each file
@@ -94,6 +94,7 @@ struct Rangeoptions {
     bool urlmap = false; // "URL auf Dir abbilden" ticked: presence tests over the whole tree
     int smallest = -1;   // the size window's lower bound in KB (the setting's default otherwise)
     bool window = false; // through the real main window, painted on the offscreen platform
+    int connections = 1; // the Verbindungen setting
 
     bool Parse(const QStringList &options) {
         for (int i = 0; i < options.size(); ++i) {
@@ -105,6 +106,8 @@ struct Rangeoptions {
                 window = true;
             else if (options[i] == QLatin1String("--smallest") && i + 1 < options.size())
                 smallest = options[++i].toInt();
+            else if (options[i] == QLatin1String("--connections") && i + 1 < options.size())
+                connections = options[++i].toInt();
             else
                 return false;
         }
@@ -120,6 +123,7 @@ void Pointsettings(Settingsvalues &settings, const QStringList &args, const Rang
     settings.setValueInt(Number::Timeout, 10000);
     if (options.smallest >= 0)
         settings.setValueInt(Number::Kleiner, options.smallest);
+    settings.setValueInt(Number::Verbindungen, options.connections);
 }
 
 // Runs one range and prints its figures. counted() gives the numbers done so far, run()
@@ -390,7 +394,7 @@ int main(int argc, char *argv[]) {
         return Preview(args);
     std::fprintf(
         stderr,
-        "usage: orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest KB] [--window] |\n"
+        "usage: orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest KB] [--window] [--connections N] |\n"
         "       scan FOLDER | decode FILE... | lists FOLDER |\n"
         "       previewfiles FOLDER | preview FILE\n");
     return 2;

@@ -93,6 +93,9 @@ int main(int argc, char **argv) {
     server.set_keep_alive_max_count(1000000); // one connection may carry a whole run
     server.set_keep_alive_timeout(30);
     server.set_tcp_nodelay(true); // headers and body go out at once, without waiting for an acknowledgement
+    // A thread for each kept-alive connection of a program fetching on 16 connections, and for
+    // the peers the benchmark runs beside it.
+    server.new_task_queue = [] { return new httplib::ThreadPool(48); };
     // The bytes served are always the stored bytes: nothing is compressed on the way.
     server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &) {
         const_cast<httplib::Request &>(request).headers.erase("Accept-Encoding");
