@@ -53,6 +53,15 @@ void Downloader::Requestcancel() {
         m_queue->Stop();
 }
 
+void Downloader::Abortnow() {
+    Cancel = true;
+    if (m_queue)
+        m_queue->Stop();
+    m_http.Abort();
+    for (const std::unique_ptr<Http> &client : m_moreclients)
+        client->Abort();
+}
+
 void Downloader::Beginrun() {
     Cancel = false;
     m_http.Setdeadline(QDeadlineTimer::Forever);

@@ -75,6 +75,9 @@ public:
     // number are aborted at once.
     void Requestcancel();
 
+    // The program is closing: the run ends now, every request under way is aborted.
+    void Abortnow();
+
     bool Cancel = false; // a request to end the run after the current number
 
 private:

@@ -324,7 +324,10 @@ void Torbelindownloader::closeEvent(QCloseEvent *event) {
         // The run ends first: the request under way is aborted, nothing is half-written, and
         // the window closes when the run has logged its end.
         m_closewhenstopped = true;
-        m_http.Abort();
+        if (m_downloader)
+            m_downloader->Abortnow();
+        else
+            m_http.Abort();
         event->ignore();
         return;
     }

@@ -547,24 +547,35 @@ private slots:
         QCOMPARE(window.Status->Tooltip(2), Outcomelegend());
     }
 
+    void closingDuringARunEndsTheRunFirst_data() {
+        QTest::addColumn<int>("connections");
+        QTest::newRow("one connection") << 1;
+        QTest::newRow("four connections, three of them ahead") << 4;
+    }
     void closingDuringARunEndsTheRunFirst() {
+        QFETCH(int, connections);
         Scriptedserver server;
         Answer slow = Answer::Image(Jpegofsize(9000));
         slow.delayms = 3000;
-        server.Serve("/raw/N00000001.jpg", slow);
+        for (const char *name : {"N00000001.jpg", "N00000002.jpg", "N00000003.jpg", "N00000004.jpg"})
+            server.Serve(QStringLiteral("/raw/") + QLatin1String(name), slow);
         Torbelindownloader window;
         Teinstellungsformular settings(&window);
         Pointat(window, settings, server, 5);
+        settings.setValueInt(Number::Verbindungen, connections);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         window.Downloadtelebutclick(Camera::Nac);
-        QTRY_COMPARE(server.Requests().size(), 1); // the HEAD of number 1 is under way
+        // The HEAD of number 1 is under way, and with more connections those of the next ones.
+        QTRY_COMPARE(server.Requests().size(), connections);
         QVERIFY(!window.close());
         QVERIFY(window.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 2000); // long before the server would answer
         QVERIFY(!window.Running());
-        QCOMPARE(server.Requests().size(), 1); // no further number was begun
+        QCOMPARE(server.Requests().size(), connections); // no further number was begun
+        for (const char *name : {"N00000001.jpg", "N00000002.jpg", "N00000003.jpg", "N00000004.jpg"})
+            QVERIFY(!m_folder->Exists(QStringLiteral("Bilder/") + QLatin1String(name)));
         QVERIFY(!m_folder->Exists("Bilder/N00000001.jpg"));
         const QByteArray erg = m_folder->Read("Orbelin Image Downloader/" + Ergfilename());
         QVERIFY2(erg.contains("N00000001.jpg Anfrage abgebrochen\r\n"), erg.constData());
