@@ -230,6 +230,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http &client, const QString &folder, con
                 body->Write(part);
         };
         const Httpreply answer = co_await client.Get(url, Bodylimit(), progress, sink);
+        result.seen = turn->live;
         if (scan.Found()) {
             result.page = true;
             co_return result;
@@ -257,6 +258,8 @@ QCoro::Task<Serveranswer> Fetcher::Settle(Fetchresult &result, const QString &na
         co_await Skipsize(name, result.filelen);
         co_return Serveranswer::Outofsize;
     }
+    if (!result.seen)
+        httpWork(result.body->Size()); // fetched ahead: the caption a transfer seen ends with
     co_await Letpendingeventsrun();
     Fetchedbody &body = *result.body;
     co_await body.Store();

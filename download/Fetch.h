@@ -84,6 +84,7 @@ struct Fetchresult {
     qint64 filelen = -1;               // the length HEAD announced
     std::unique_ptr<Fetchedbody> body; // an accepted body, received whole at that length
     bool page = false;                 // the body was an HTML page
+    bool seen = false;                 // its transfer was shown while it ran (its turn had come)
     std::optional<QString> failure;    // what went wrong: HEAD, folder, GET or length
 };
 
