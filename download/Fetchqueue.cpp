@@ -5,8 +5,9 @@
 #include <QMetaObject>
 
 Fetchqueue::Fetchqueue(Fetcher &fetcher, QList<Http *> clients, qint64 first, qint64 end, Upcoming upcoming)
-    : m_fetcher(fetcher), m_free(std::move(clients)), m_ahead(m_free.size() > 1), m_current(first),
-      m_next(first), m_end(end), m_upcoming(std::move(upcoming)) {}
+    : m_fetcher(fetcher), m_free(std::move(clients)), m_ahead(m_free.size() > 1),
+      m_most(size_t(m_free.size()) * Waitingperconnection), m_current(first), m_next(first), m_end(end),
+      m_upcoming(std::move(upcoming)) {}
 
 Fetchqueue::~Fetchqueue() {
     // Normally Finish has run. Otherwise what still runs is aborted and finds the queue gone.
@@ -78,7 +79,8 @@ void Fetchqueue::Wake() {
 void Fetchqueue::Refill() {
     if (!m_ahead || m_waiting)
         return;
-    while (!m_stopped && !m_free.isEmpty() && m_next < m_end && m_next <= m_current + Lookahead) {
+    while (!m_stopped && !m_free.isEmpty() && m_slots.size() < m_most && m_next < m_end &&
+           m_next <= m_current + Lookahead) {
         const qint64 position = m_next++;
         if (position == m_current)
             continue; // the current place is fetched by Take

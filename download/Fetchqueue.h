@@ -49,8 +49,11 @@ public:
     // Whether an accepted answer shows the size caption (the range run's and gap filling's).
     bool Sizecaption = true;
 
-    // How far ahead of the current place the queue looks for images to fetch.
+    // How far ahead of the current place the queue looks for images to fetch, and how many
+    // fetched images may wait for their turn per connection (each in its temporary file, so
+    // fetching goes on while the turn waits, as it does after a failure).
     static constexpr qint64 Lookahead = 4096;
+    static constexpr int Waitingperconnection = 4;
 
 private:
     // Waits until the next fetch has ended. (Awaiting a signal of QCoro resumed a waiter twice
@@ -82,6 +85,7 @@ private:
     std::shared_ptr<Fetchqueue *> m_self = std::make_shared<Fetchqueue *>(this);
     QList<Http *> m_free;
     bool m_ahead;
+    size_t m_most; // the most places fetched or being fetched at once
     qint64 m_current;
     qint64 m_next; // the first position not yet looked at
     qint64 m_end;
