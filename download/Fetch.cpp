@@ -8,6 +8,7 @@
 #include "download/Statusview.h"
 #include "settings/Settingsvalues.h"
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -102,12 +103,25 @@ Fetchedbody::~Fetchedbody() {
 }
 
 namespace {
-// Runs work in Qt's thread pool and waits for it without blocking the event loop; an
-// exception it throws is raised here.
+// The threads that wait for the disk (and decode previews) for the runs. More than the cores:
+// most of their time goes to waiting, a sync can take a third of a second on a busy disk,
+// and creating a file waits for the file system's journal.
+QThreadPool &Diskthreads() {
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(8);
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
+
+// Runs work in a disk thread and waits for it without blocking the event loop; an exception
+// it throws is raised here.
 // Pass a named function: this compiler mishandles a temporary made inside a co_await.
 QCoro::Task<> Offthread(const std::function<void()> &work) {
     std::exception_ptr failure;
-    co_await QtConcurrent::run([&work, &failure] {
+    co_await QtConcurrent::run(&Diskthreads(), [&work, &failure] {
         try {
             work();
         } catch (...) {
@@ -214,7 +228,13 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http &client, const QString &folder, con
             m_view.Setstatus2(QStringLiteral("Downloadgröße: %1 Bytes").arg(result.filelen));
             co_await Letpendingeventsrun();
         }
-        auto body = std::make_unique<Fetchedbody>(folder, name);
+        // Creating the file (and its folders) waits for the file system's journal, which on a
+        // busy disk takes a tenth of a second and more: not on the event loop.
+        std::unique_ptr<Fetchedbody> body;
+        const std::function<void()> create = [&body, &folder, &name] {
+            body = std::make_unique<Fetchedbody>(folder, name);
+        };
+        co_await Offthread(create);
         Htmlscan scan;
         const qint64 filelen = result.filelen;
         const Http::Progress progress = [this, turn, filelen](qint64 count) {
