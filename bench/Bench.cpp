@@ -1,5 +1,6 @@
 // Measuring tool for bench/run: the program's own code paths without a window.
-//   orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest KB] [--window] [--connections N]
+//   orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest KB] [--window] [--connections
+//   N]
 //                                               range download of NAC numbers FIRST..LAST
 //   orbelin_bench scan FOLDER                   Markfolder over a tree, then Imagepresent lookups
 //   orbelin_bench decode FILE...                the preview decode of each file
@@ -392,10 +393,9 @@ int main(int argc, char *argv[]) {
         return Previewfiles(args);
     if (command == QLatin1String("preview") && args.size() == 1)
         return Preview(args);
-    std::fprintf(
-        stderr,
-        "usage: orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest KB] [--window] [--connections N] |\n"
-        "       scan FOLDER | decode FILE... | lists FOLDER |\n"
-        "       previewfiles FOLDER | preview FILE\n");
+    std::fprintf(stderr, "usage: orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest "
+                         "KB] [--window] [--connections N] |\n"
+                         "       scan FOLDER | decode FILE... | lists FOLDER |\n"
+                         "       previewfiles FOLDER | preview FILE\n");
     return 2;
 }
