@@ -46,8 +46,7 @@ void Downloader::Requestcancel() {
     Cancel = true;
     const int timeout = m_settings.ValueInt(Number::Timeout);
     const QDeadlineTimer deadline(timeout > 0 ? timeout : Http::Longestwait);
-    m_http.Setdeadline(deadline);
-    for (const std::unique_ptr<Http> &client : m_moreclients)
+    for (Http *client : Allclients())
         client->Setdeadline(deadline);
     if (m_queue)
         m_queue->Stop();
@@ -57,26 +56,39 @@ void Downloader::Abortnow() {
     Cancel = true;
     if (m_queue)
         m_queue->Stop();
-    m_http.Abort();
-    for (const std::unique_ptr<Http> &client : m_moreclients)
+    for (Http *client : Allclients())
         client->Abort();
 }
 
 void Downloader::Beginrun() {
     Cancel = false;
-    m_http.Setdeadline(QDeadlineTimer::Forever);
-    for (const std::unique_ptr<Http> &client : m_moreclients)
+    for (Http *client : Allclients())
         client->Setdeadline(QDeadlineTimer::Forever);
+}
+
+QList<Http *> Downloader::Allclients() const {
+    QList<Http *> clients{&m_http};
+    for (const std::unique_ptr<Http> &client : m_moreclients)
+        clients << client.get();
+    return clients;
 }
 
 QList<Http *> Downloader::Clients() {
     const int count = Connections(m_settings);
     while (int(m_moreclients.size()) < count - 1)
         m_moreclients.push_back(std::make_unique<Http>());
-    QList<Http *> clients{&m_http};
-    for (int i = 0; i < count - 1; ++i)
-        clients << m_moreclients[size_t(i)].get();
-    return clients;
+    return Allclients().first(count);
+}
+
+bool Downloader::Havenumber(Camera camera, qint64 number, const QString &folder, const QString &name) {
+    return m_registry.Known(camera, number) || Imagepresent(folder, name, m_settings, &m_presence);
+}
+
+QCoro::Task<Fetchresult> Downloader::Taketurn(Fetchqueue &queue, qint64 position, Fetchorder order) {
+    m_view.Setdownloadurl(order.name);
+    co_await Letpendingeventsrun();
+    Fetchresult result = co_await queue.Take(position, order);
+    co_return result;
 }
 
 void Downloader::Scanpresence() {
@@ -128,10 +140,10 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
     Scanpresence();
     m_view.Runbegin(std::max<qint64>(0, end - start + 1));
     const Fetchqueue::Upcoming upcoming = [this, camera, folder](qint64 number) -> std::optional<Fetchorder> {
-        if (!Inimagerange(number) || m_registry.Known(camera, number))
+        if (!Inimagerange(number))
             return std::nullopt;
         const QString name = Imagename(Letter(camera), number);
-        if (Imagepresent(folder, name, m_settings, &m_presence))
+        if (Havenumber(camera, number, folder, name))
             return std::nullopt;
         return Fetchorder{folder, name, m_settings.Urltext() + name};
     };
@@ -148,15 +160,12 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
                 m_settings.setValueInt(startfield, int(number));
             m_fetcher.Lastok = true;
 
-            if (m_registry.Known(camera, number) || Imagepresent(folder, name, m_settings, &m_presence)) {
+            if (Havenumber(camera, number, folder, name)) {
                 co_await m_fetcher.Existsalready(name);
                 continue;
             }
-            const QString url = m_settings.Urltext() + name;
-            m_view.Setdownloadurl(name);
-            co_await Letpendingeventsrun();
-            Fetchorder order{folder, name, url};
-            Fetchresult result = co_await queue.Take(number, order);
+            Fetchorder order{folder, name, m_settings.Urltext() + name};
+            Fetchresult result = co_await Taketurn(queue, number, order);
             co_await m_fetcher.Settleimage(result, name);
             m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
             co_await Letpendingeventsrun();

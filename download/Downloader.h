@@ -92,6 +92,12 @@ private:
     // The connections a walk fetches on: the run's own client first, then as many more as
     // the Verbindungen setting asks for.
     QList<Http *> Clients();
+    // The run's own client and every other one made so far.
+    QList<Http *> Allclients() const;
+    // Whether the image number of camera is known or lies in folder as name.
+    bool Havenumber(Camera camera, qint64 number, const QString &folder, const QString &name);
+    // An image's turn: its name in the caption, pending events, then its fetch's result.
+    QCoro::Task<Fetchresult> Taketurn(Fetchqueue &queue, qint64 position, Fetchorder order);
     // The image a link of the whole-directory walk names: its number, its camera (none for
     // other letters) and whether it is known or present. Throws Error for a link the walk
     // refuses.

@@ -106,13 +106,11 @@ namespace {
 // The threads that wait for the disk (and decode previews) for the runs. More than the cores:
 // most of their time goes to waiting, a sync can take a third of a second on a busy disk,
 // and creating a file waits for the file system's journal.
+struct Diskpool : QThreadPool {
+    Diskpool() { setMaxThreadCount(8); }
+};
 QThreadPool &Diskthreads() {
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(8);
-        return true;
-    }();
-    (void)sized;
+    static Diskpool pool;
     return pool;
 }
 

@@ -5,9 +5,8 @@
 #include <QMetaObject>
 
 Fetchqueue::Fetchqueue(Fetcher &fetcher, QList<Http *> clients, qint64 first, qint64 end, Upcoming upcoming)
-    : m_fetcher(fetcher), m_free(std::move(clients)), m_ahead(m_free.size() > 1),
-      m_most(size_t(m_free.size()) * Waitingperconnection), m_current(first), m_next(first), m_end(end),
-      m_upcoming(std::move(upcoming)) {}
+    : m_fetcher(fetcher), m_free(std::move(clients)), m_connections(m_free.size()), m_current(first),
+      m_next(first), m_end(end), m_upcoming(std::move(upcoming)) {}
 
 Fetchqueue::~Fetchqueue() {
     // Normally Finish has run. Otherwise what still runs is aborted and finds the queue gone.
@@ -24,12 +23,9 @@ void Fetchqueue::Drop(Slot &slot) {
 
 void Fetchqueue::Stop() {
     m_stopped = true;
-    for (auto &[position, slot] : m_slots)
-        if (position > m_current)
-            Drop(*slot);
     // The current place keeps its fetch; the rest goes.
-    for (auto it = m_slots.upper_bound(m_current); it != m_slots.end();)
-        it = m_slots.erase(it);
+    for (auto it = m_slots.upper_bound(m_current); it != m_slots.end(); it = m_slots.erase(it))
+        Drop(*it->second);
 }
 
 QCoro::Task<> Fetchqueue::Finish() {
@@ -77,9 +73,12 @@ void Fetchqueue::Wake() {
 }
 
 void Fetchqueue::Refill() {
-    if (!m_ahead || m_waiting)
+    // With one connection every place is fetched in its turn; with more, a few fetched places
+    // per connection may wait for theirs.
+    if (m_connections < 2 || m_waiting)
         return;
-    while (!m_stopped && !m_free.isEmpty() && m_slots.size() < m_most && m_next < m_end &&
+    const size_t most = size_t(m_connections * Waitingperconnection);
+    while (!m_stopped && !m_free.isEmpty() && m_slots.size() < most && m_next < m_end &&
            m_next <= m_current + Lookahead) {
         const qint64 position = m_next++;
         if (position == m_current)

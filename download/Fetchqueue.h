@@ -84,8 +84,7 @@ private:
     // Tells a fetch that ends after the queue has gone not to touch it.
     std::shared_ptr<Fetchqueue *> m_self = std::make_shared<Fetchqueue *>(this);
     QList<Http *> m_free;
-    bool m_ahead;
-    size_t m_most; // the most places fetched or being fetched at once
+    const qsizetype m_connections;
     qint64 m_current;
     qint64 m_next; // the first position not yet looked at
     qint64 m_end;

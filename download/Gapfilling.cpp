@@ -67,10 +67,10 @@ QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, i
                                            directories](qint64 position) -> std::optional<Fetchorder> {
         const qint64 number = start - position / directories;
         const int directory = highest - int(position % directories);
-        if (!Inimagerange(number) || m_registry.Known(camera, number))
+        if (!Inimagerange(number))
             return std::nullopt;
         const QString name = Imagename(Letter(camera), number);
-        if (Imagepresent(Gapfolder(folder, directory), name, m_settings, &m_presence))
+        if (Havenumber(camera, number, Gapfolder(folder, directory), name))
             return std::nullopt;
         return Fetchorder{Gapfolder(folder, directory), name, Gapaddress(Imageserver, directory, name)};
     };

@@ -142,11 +142,8 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue &queue, qint64 position, const QS
             co_await m_fetcher.Existsalready(name);
             co_return;
         }
-        const QString url = m_settings.Urltext() + name;
-        m_view.Setdownloadurl(name);
-        co_await Letpendingeventsrun();
-        Fetchorder order{folder, name, url};
-        Fetchresult result = co_await queue.Take(position, order);
+        Fetchorder order{folder, name, m_settings.Urltext() + name};
+        Fetchresult result = co_await Taketurn(queue, position, order);
         const Serveranswer answer = co_await m_fetcher.Settle(result, name);
         co_await Letpendingeventsrun();
         if (answer != Serveranswer::Accepted)

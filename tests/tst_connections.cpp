@@ -55,6 +55,17 @@ void Script(Scriptedserver &server) {
         server.Serve(Serverdir + Name(number), Answer::Status("HTTP/1.1 404 Not Found"));
 }
 
+// Every file below folder (hidden ones too) with its bytes.
+QMap<QString, QByteArray> Files(const Tempfolder &folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator walk(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next().mid(folder.path().size());
+        files.insert(path, folder.Read(path));
+    }
+    return files;
+}
+
 // What a user or a file sees of one run.
 struct Seen {
     QStringList lines;
@@ -92,11 +103,7 @@ struct Fixture : Downloadfixture {
             seen.marks << qMakePair(mark.row, mark.colour.rgb());
         seen.outcomes = view.outcomes;
         seen.urls = view.downloadurlhistory;
-        QDirIterator walk(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (walk.hasNext()) {
-            const QString path = walk.next();
-            seen.files.insert(path.mid(folder.path().size()), folder.Read(path.mid(folder.path().size())));
-        }
+        seen.files = Files(folder);
         seen.telestart = settings.ValueInt(Number::Telestart);
         seen.clears = view.clears;
         seen.connections = server.Connections();
@@ -161,12 +168,7 @@ private slots:
             seen.lines = fixture.view.protocol.mid(3, fixture.view.protocol.size() - 4);
             seen.outcomes = fixture.view.outcomes;
             seen.telestart = fixture.settings.ValueInt(Number::Telestart);
-            QDirIterator walk(fixture.folder.path(), QDir::Files | QDir::Hidden,
-                              QDirIterator::Subdirectories);
-            while (walk.hasNext()) {
-                const QString path = walk.next().mid(fixture.folder.path().size());
-                seen.files.insert(path, fixture.folder.Read(path));
-            }
+            seen.files = Files(fixture.folder);
             return seen;
         };
         const Seen single = run(1);
@@ -202,12 +204,7 @@ private slots:
             Seen seen;
             seen.lines = fixture.view.protocol;
             seen.outcomes = fixture.view.outcomes;
-            QDirIterator walk(fixture.folder.path(), QDir::Files | QDir::Hidden,
-                              QDirIterator::Subdirectories);
-            while (walk.hasNext()) {
-                const QString path = walk.next().mid(fixture.folder.path().size());
-                seen.files.insert(path, fixture.folder.Read(path));
-            }
+            seen.files = Files(fixture.folder);
             return seen;
         };
         const Seen single = run(1);
@@ -239,9 +236,8 @@ private slots:
         QVERIFY2(fixture.view.outcomes.size() <= reported + 1, qPrintable(fixture.view.outcomes.join(u',')));
         QVERIFY(fixture.view.protocol.last().startsWith(QStringLiteral("Ende: ")));
         // Only reported images are on disk, and nothing half-done is left.
-        QDirIterator walk(fixture.folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (walk.hasNext()) {
-            const QString name = QFileInfo(walk.next()).fileName();
+        for (const QString &path : Files(fixture.folder).keys()) {
+            const QString name = QFileInfo(path).fileName();
             QVERIFY2(!name.endsWith(QStringLiteral(".tmp")), qPrintable(name));
             QVERIFY2(fixture.view.outcomes.contains(name) || name == Name(12) || name == Name(23),
                      qPrintable(name));
