@@ -3,7 +3,7 @@
 #include "Buildsettings.h"
 #include "about/Version.h"
 #include "base/Folders.h"
-#include "download/Downloader.h"
+#include "download/Protocol.h"
 
 #include <QApplication>
 #include <QDesktopServices>

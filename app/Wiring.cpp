@@ -16,7 +16,7 @@ void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings
         settings.activateWindow();
     });
     // Closing the dialog writes the protocol of the program run, which the main window keeps.
-    settings.Setprotocolwriter([&mainwindow] { mainwindow.Writeprotocol(); });
+    settings.Setprotocolwriter([&mainwindow] { mainwindow.Runs().Writeprotocol(); });
     // The list commands of the "Datei" menu, and the list import at the settings' creation.
     Torbelindownloader::Listcommands commands;
     commands.exportlists = [&lists] { return lists.Exportlists(); };

@@ -56,6 +56,9 @@ int main(int argc, char *argv[]) {
     Registerprogram(folders, programPath, Defaulttitle(programPath));
 
     QCoreApplication::setApplicationName(QStringLiteral("Orbelin Image Downloader"));
+    // Settings files of older installations move into the program's own sub-folder before
+    // anything reads them.
+    Movesettingsatstart(folders, QCoreApplication::applicationName(), programPath);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.talmor.Orbelindownloader"));
     QIcon icon;
     for (const char *size : {"16", "32", "48", "64", "128", "256"})
@@ -69,8 +72,7 @@ int main(int argc, char *argv[]) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qttexts);
 
-    // The three program-wide windows, in this order: the main window moves the settings
-    // files before the settings dialog reads them.
+    // The three program-wide windows, in this order, and the protocol window beside them.
     Torbelindownloader mainwindow;
     Teinstellungsformular settings(&mainwindow);
     Tinfodialog info(&mainwindow);

@@ -119,3 +119,10 @@ void Movesettingsfiles(Foldervalues &values, const QStringList &names, const QSt
     values.Settingsfile =
         values.Settingsfolder + Changefileext(Filename(programPath), QStringLiteral(".ini"));
 }
+
+void Movesettingsatstart(Foldervalues &values, const QString &title, const QString &programPath) {
+    QStringList names;
+    for (const char *extension : {".ini", ".list", ".verz", ".erg"})
+        names << QFileInfo(Changefileext(values.Settingsfile, QLatin1String(extension))).fileName();
+    Movesettingsfiles(values, names, title, programPath);
+}

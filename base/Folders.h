@@ -11,7 +11,7 @@ struct Foldervalues {
 };
 
 // The program-wide values: computed once before any window exists, redirected once by
-// Movesettingsfiles when the main window is created, read by everything else.
+// Movesettingsatstart before the windows are made, read by everything else.
 Foldervalues &Programfolders();
 
 // The maker's label: the settings folder's name and the registration file's section.
@@ -52,3 +52,7 @@ void Registerprogram(const Foldervalues &values, const QString &programPath, con
 // and deleted only after its copy exists. Errors end the move silently.
 void Movesettingsfiles(Foldervalues &values, const QStringList &names, const QString &title,
                        const QString &programPath);
+
+// The start's move: the settings file and its ".list", ".verz" and ".erg" companions of the
+// values, by their file names, into the sub-folder named title (Movesettingsfiles).
+void Movesettingsatstart(Foldervalues &values, const QString &title, const QString &programPath);

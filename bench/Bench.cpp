@@ -188,7 +188,7 @@ int Range(const QStringList &args, const Rangeoptions &options) {
     const int count = args.value(3).toInt() - args.value(2).toInt() + 1;
     return Measurerange(
         options, count, [&] { return int(view.tally.done); },
-        [&] { QCoro::waitFor(downloader.Downloadtele(Camera::Nac)); }, view.tally);
+        [&] { QCoro::waitFor(downloader.Downloadrange(Camera::Nac)); }, view.tally);
 }
 
 // The same range through the program's own windows: the main window with its strip, labels,

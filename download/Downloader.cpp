@@ -5,24 +5,15 @@
 #include "base/Error.h"
 #include "download/Folderscan.h"
 #include "download/Http.h"
+#include "download/Protocol.h"
 #include "download/Registry.h"
 #include "download/Statusview.h"
 #include "settings/Settingsvalues.h"
 
 #include <QDeadlineTimer>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
-
-QString Protocoltime(const QDateTime &moment, const QLocale &locale) {
-    QString date = locale.dateFormat(QLocale::ShortFormat);
-    if (!date.contains(QLatin1String("yyyy")))
-        date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    QString time = locale.timeFormat(QLocale::LongFormat);
-    time.remove(QRegularExpression(QStringLiteral("\\s*\\bt{1,4}\\b"))); // the time zone
-    return locale.toString(moment.date(), date) + u' ' + locale.toString(moment.time(), time.trimmed());
-}
 
 Downloader::Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsvalues &settings,
                        Registry &registry)
@@ -30,6 +21,8 @@ Downloader::Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsv
       m_fetcher(http, view, settings) {
     Imageserver = QString::fromUtf8(Buildsettings::Imageserverbase);
 }
+
+Downloader::~Downloader() = default;
 
 namespace {
 void Putinorder(Settingsvalues &settings, Number start, Number end) {
@@ -43,7 +36,8 @@ void Putinorder(Settingsvalues &settings, Number start, Number end) {
 } // namespace
 
 void Downloader::Requestcancel() {
-    Cancel = true;
+    if (m_stop == Stop::None)
+        m_stop = Stop::Cancel;
     const int timeout = m_settings.ValueInt(Number::Timeout);
     const QDeadlineTimer deadline(timeout > 0 ? timeout : Http::Longestwait);
     for (Http *client : Allclients())
@@ -53,15 +47,18 @@ void Downloader::Requestcancel() {
 }
 
 void Downloader::Abortnow() {
-    Cancel = true;
-    if (m_queue)
-        m_queue->Stop();
-    for (Http *client : Allclients())
+    m_stop = Stop::Abort;
+    // An expired deadline fails every request not yet sent; the one under way is aborted.
+    for (Http *client : Allclients()) {
+        client->Setdeadline(QDeadlineTimer(0));
         client->Abort();
+    }
+    if (m_queue)
+        m_queue->Abort();
 }
 
-void Downloader::Beginrun() {
-    Cancel = false;
+void Downloader::Clearstop() {
+    m_stop = Stop::None;
     for (Http *client : Allclients())
         client->Setdeadline(QDeadlineTimer::Forever);
 }
@@ -73,7 +70,7 @@ QList<Http *> Downloader::Allclients() const {
     return clients;
 }
 
-QList<Http *> Downloader::Clients() {
+QList<Http *> Downloader::Provideclients() {
     const int count = Connections(m_settings);
     while (int(m_moreclients.size()) < count - 1)
         m_moreclients.push_back(std::make_unique<Http>());
@@ -84,11 +81,63 @@ bool Downloader::Havenumber(Camera camera, qint64 number, const QString &folder,
     return m_registry.Known(camera, number) || Imagepresent(folder, name, m_settings, &m_presence);
 }
 
-QCoro::Task<Fetchresult> Downloader::Taketurn(Fetchqueue &queue, qint64 position, Fetchorder order) {
+Fetchqueue::Fetchstep Downloader::Fetchstep() {
+    return [this](Http *client, Fetchorder order, std::shared_ptr<Fetchturn> turn) {
+        return m_fetcher.Fetch(client, std::move(order), std::move(turn));
+    };
+}
+
+QCoro::Task<Fetchresult> Downloader::Taketurn(Fetchqueue *queue, qint64 position, Fetchorder order) {
     m_view.Setdownloadurl(order.name);
     co_await Letpendingeventsrun();
-    Fetchresult result = co_await queue.Take(position, order);
+    Fetchresult result = co_await queue->Take(position, order);
     co_return result;
+}
+
+Downloader::Walkguard::Walkguard(Downloader &downloader, Fetchqueue &queue, std::optional<Walkreport> report)
+    : m_downloader(downloader), m_queue(queue), m_report(report.has_value()) {
+    m_downloader.m_queue = &m_queue;
+    if (m_downloader.m_stop == Stop::Abort)
+        m_queue.Abort(); // the close came before the walk began
+    else if (m_downloader.m_stop == Stop::Cancel)
+        m_queue.Stop();
+    if (!report)
+        return;
+    Statusview &view = m_downloader.m_view;
+    view.Protocol(QStringLiteral("Start: ") + Protocoltime(QDateTime::currentDateTime()));
+    view.Protocol(QStringLiteral("Verzeichnis: ") + report->folder);
+    view.Protocol(QStringLiteral("URL: ") + report->url);
+}
+
+Downloader::Walkguard::~Walkguard() {
+    if (m_ended)
+        return;
+    // Left by an exception: what still runs is dropped now and ends by itself; the queue
+    // tells it that it has gone.
+    m_queue.Abort();
+    try {
+        Close();
+    } catch (...) {
+        // The exception under way is the one to report.
+    }
+}
+
+QCoro::Task<> Downloader::Walkguard::End() {
+    m_downloader.m_queue = nullptr;
+    co_await m_queue.Finish();
+    m_ended = true;
+    Close();
+}
+
+void Downloader::Walkguard::Close() {
+    m_downloader.m_queue = nullptr;
+    if (!m_report)
+        return;
+    Statusview &view = m_downloader.m_view;
+    view.Runend();
+    view.Protocol(QStringLiteral("Ende: ") + Protocoltime(QDateTime::currentDateTime()));
+    view.Setdownloadurl(QStringLiteral("Download beendet."));
+    view.Setstatus2(QString());
 }
 
 void Downloader::Scanpresence() {
@@ -117,11 +166,11 @@ QCoro::Task<bool> Downloader::Usablesettings(bool needurl) {
     co_return true;
 }
 
-QCoro::Task<> Downloader::Downloadtele(Camera camera) {
+QCoro::Task<> Downloader::Downloadrange(Camera camera) {
     const bool usable = co_await Usablesettings(true);
     if (!usable)
         co_return;
-    Beginrun();
+    Clearstop();
     m_fetcher.Clearstrip();
     m_settings.Comboboxupdate();
     Putinorder(m_settings, Number::Wwstart, Number::Wwend);
@@ -133,12 +182,6 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
 
     m_settings.Normalize();
     const QString folder = Targetfolder(Downloadfolder(m_settings), m_settings);
-    m_view.Protocol(QStringLiteral("Start: ") + Protocoltime(QDateTime::currentDateTime()));
-    m_view.Protocol(QStringLiteral("Verzeichnis: ") + folder);
-    m_view.Protocol(QStringLiteral("URL: ") + m_settings.Urltext());
-
-    Scanpresence();
-    m_view.Runbegin(std::max<qint64>(0, end - start + 1));
     const Fetchqueue::Upcoming upcoming = [this, camera, folder](qint64 number) -> std::optional<Fetchorder> {
         if (!Inimagerange(number))
             return std::nullopt;
@@ -147,9 +190,11 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
             return std::nullopt;
         return Fetchorder{folder, name, m_settings.Urltext() + name};
     };
-    Fetchqueue queue(m_fetcher, Clients(), start, end + 1, upcoming);
-    m_queue = &queue;
-    for (qint64 number = start; number <= end && !Cancel; ++number, m_view.Runstep()) {
+    Fetchqueue queue(Fetchstep(), Provideclients(), start, end + 1, upcoming);
+    Walkguard walk(*this, queue, Walkreport{folder, m_settings.Urltext()});
+    Scanpresence();
+    m_view.Runbegin(std::max<qint64>(0, end - start + 1));
+    for (qint64 number = start; number <= end && !Cancelled(); ++number, m_view.Runstep()) {
         QString name;
         std::optional<QString> failure;
         try {
@@ -165,8 +210,8 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
                 continue;
             }
             Fetchorder order{folder, name, m_settings.Urltext() + name};
-            Fetchresult result = co_await Taketurn(queue, number, order);
-            co_await m_fetcher.Settleimage(result, name);
+            Fetchresult result = co_await Taketurn(&queue, number, order);
+            co_await m_fetcher.Finishimage(std::move(result), name);
             m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
             co_await Letpendingeventsrun();
         } catch (const std::exception &error) {
@@ -177,12 +222,5 @@ QCoro::Task<> Downloader::Downloadtele(Camera camera) {
             co_await m_dialogs.Tell(Dialogs::Kind::Information, *failure);
         }
     }
-
-    m_queue = nullptr;
-    co_await queue.Finish();
-
-    m_view.Runend();
-    m_view.Protocol(QStringLiteral("Ende: ") + Protocoltime(QDateTime::currentDateTime()));
-    m_view.Setdownloadurl(QStringLiteral("Download beendet."));
-    m_view.Setstatus2(QString());
+    co_await walk.End();
 }

@@ -4,8 +4,6 @@
 #include "download/Fetchqueue.h"
 #include "download/Folderscan.h"
 
-#include <QDateTime>
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -21,31 +19,22 @@ class Registry;
 class Settingsvalues;
 class Statusview;
 
-// Date and time of a protocol line: the short date with a four-digit year, then the long
-// time without time zone (14.12.2025 13:45:10 in a German locale).
-QString Protocoltime(const QDateTime &moment, const QLocale &locale = QLocale());
-
-// The links of an index page that name JPEG files: the text between the double quotes after
-// each "<A HREF=", in page order, upper-cased, without resolving or removing duplicates (a
-// marker with other spacing or another quote is no link). At most capacity links are
-// returned; found counts them all.
-QStringList Collectlinks(const QByteArray &page, int capacity, qsizetype &found);
-
-// The text of a server directory number: two digits at least (5 gives "05").
-QString Directorytext(int number);
-
 // The download runs. Each reads the settings when it needs them, asks the registry and the
 // disk before the network, fetches through Fetcher's steps, reports through the status view
 // and asks the person through the dialogs. A run without a download folder (or, where it
 // needs one, a server address) does not start: an error box says what to set.
+//
+// The range run lives here, the whole-directory walk in Wholedirectory.cpp and gap filling in
+// Gapfilling.cpp. Coroutine parameters are values or pointers, never references.
 class Downloader {
 public:
     Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsvalues &settings, Registry &registry);
+    ~Downloader();
 
-    // The range download of one camera: from its start number to its end number, skipping
-    // known and present images; the start number moves up behind the run. Ends early when
-    // Cancel is seen between numbers.
-    QCoro::Task<> Downloadtele(Camera camera);
+    // The range download of one camera (NAC or WAC): from its start number to its end number,
+    // skipping known and present images; the start number moves up behind the run. Ends
+    // early when Cancel is seen between numbers.
+    QCoro::Task<> Downloadrange(Camera camera);
 
     // The whole-directory download: every JPEG the index page at the Url text links to, each
     // handled like a number of the range download; the start number of an image's camera
@@ -67,7 +56,18 @@ public:
     static constexpr int Lowestwac = 1169;
     static constexpr int Lowestnac = 12522;
 
-    Fetcher &Fetch() { return m_fetcher; }
+    // The single-image steps and the state the runs share (Offset, Lastok, Filelen).
+    Fetcher &Steps() { return m_fetcher; }
+
+    // How a run is asked to end. Every run begins with None; the state is checked between
+    // numbers and, through the clients' deadlines and the dropped turns, before every request.
+    enum class Stop {
+        None,
+        Cancel, // the person asked: the run ends after the current image
+        Abort,  // the program closes: the run ends now, no further request is sent
+    };
+    Stop Stopping() const { return m_stop; }
+    bool Cancelled() const { return m_stop != Stop::None; }
 
     // Cancel (button or Esc): the run ends after the current number. The request under way
     // may finish, but one still running when the settings' timeout has passed since now is
@@ -75,14 +75,38 @@ public:
     // number are aborted at once.
     void Requestcancel();
 
-    // The program is closing: the run ends now, every request under way is aborted.
+    // The program is closing: the run ends now. Every request under way is aborted, every
+    // request not yet sent fails at once, and every fetch is dropped, the current one too.
     void Abortnow();
 
-    bool Cancel = false; // a request to end the run after the current number
-
 private:
-    // What every run does first: no cancel pending, no deadline on the requests.
-    void Beginrun();
+    // One walk over a queue, from its start to its end, whatever leaves it: while it lives
+    // the queue hears of Cancel and close. End awaits the queue's last fetch; a walk left
+    // without End (an exception) drops what still runs at once. With a report the walk writes
+    // the run's Start lines (date, folder, address) when it begins, and when it ends the
+    // run's end: the progress closed, the Ende line, "Download beendet.".
+    struct Walkreport {
+        QString folder;
+        QString url;
+    };
+    class Walkguard {
+    public:
+        Walkguard(Downloader &downloader, Fetchqueue &queue, std::optional<Walkreport> report);
+        ~Walkguard();
+        Walkguard(const Walkguard &) = delete;
+        Walkguard &operator=(const Walkguard &) = delete;
+        QCoro::Task<> End();
+
+    private:
+        void Close();
+        Downloader &m_downloader;
+        Fetchqueue &m_queue;
+        bool m_report;
+        bool m_ended = false;
+    };
+
+    // What every run does first: no stop pending, no deadline on the requests.
+    void Clearstop();
     // With Urlmap ticked, the run answers its presence tests from one scan of the download
     // folder tree, kept up to date with what it stores.
     void Scanpresence();
@@ -90,14 +114,16 @@ private:
     // needurl the server address) is empty.
     QCoro::Task<bool> Usablesettings(bool needurl);
     // The connections a walk fetches on: the run's own client first, then as many more as
-    // the Verbindungen setting asks for.
-    QList<Http *> Clients();
+    // the Verbindungen setting asks for, made when first needed.
+    QList<Http *> Provideclients();
     // The run's own client and every other one made so far.
     QList<Http *> Allclients() const;
+    // The fetch step the walks' queues call.
+    Fetchqueue::Fetchstep Fetchstep();
     // Whether the image number of camera is known or lies in folder as name.
     bool Havenumber(Camera camera, qint64 number, const QString &folder, const QString &name);
     // An image's turn: its name in the caption, pending events, then its fetch's result.
-    QCoro::Task<Fetchresult> Taketurn(Fetchqueue &queue, qint64 position, Fetchorder order);
+    QCoro::Task<Fetchresult> Taketurn(Fetchqueue *queue, qint64 position, Fetchorder order);
     // The image a link of the whole-directory walk names: its number, its camera (none for
     // other letters) and whether it is known or present. Throws Error for a link the walk
     // refuses.
@@ -108,7 +134,7 @@ private:
     };
     Linkimage Checklink(const QString &folder, const QString &link);
     // One link of the whole-directory walk, its failures reported as fuchsia lines.
-    QCoro::Task<> Fetchlink(Fetchqueue &queue, qint64 position, const QString &folder, const QString &link);
+    QCoro::Task<> Fetchlink(Fetchqueue *queue, qint64 position, QString folder, QString link);
     // The directory walks of gap filling for one camera; false when Cancel ended them.
     QCoro::Task<bool> Fillcamera(Camera camera, int start, int lowest, int highest);
 
@@ -120,5 +146,6 @@ private:
     Fetcher m_fetcher;
     Presenceindex m_presence;
     std::vector<std::unique_ptr<Http>> m_moreclients; // the connections beside m_http
-    Fetchqueue *m_queue = nullptr;                    // the walk under way, for Cancel
+    Fetchqueue *m_queue = nullptr;                    // the walk under way, set by its guard
+    Stop m_stop = Stop::None;
 };

@@ -1,90 +1,23 @@
 #include "download/Fetch.h"
 
+#include "base/Diskthreads.h"
 #include "base/Error.h"
 #include "base/Files.h"
 #include "download/Folderscan.h"
 #include "download/Http.h"
+#include "download/Pagescan.h"
 #include "download/Preview.h"
 #include "download/Statusview.h"
 #include "settings/Settingsvalues.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <exception>
 #include <functional>
 #include <optional>
 
 using namespace std::chrono_literals;
-
-QString Outcomeword(const QColor &colour) {
-    if (colour == Outcome::Stored)
-        return QStringLiteral("gespeichert");
-    if (colour == Outcome::Exists)
-        return QStringLiteral("schon vorhanden");
-    if (colour == Outcome::Notfound)
-        return QStringLiteral("nicht gefunden");
-    if (colour == Outcome::Skipped)
-        return QStringLiteral("übersprungen (Größe)");
-    if (colour == Outcome::Failed)
-        return QStringLiteral("Fehler");
-    return QString();
-}
-
-QString Outcomelegend() {
-    return QStringLiteral("Grün: gespeichert\nBlau: schon vorhanden\nRot: nicht gefunden\n"
-                          "Gelb: übersprungen (Größe)\nViolett: Fehler");
-}
-
-QCoro::Task<> Letpendingeventsrun() {
-    co_await QCoro::sleepFor(0ms);
-}
-
-namespace {
-constexpr char Htmltag[] = "<HTML>";
-constexpr qsizetype Taglength = sizeof(Htmltag) - 1;
-
-bool Findtag(QByteArrayView bytes) {
-    const char *data = bytes.data();
-    for (qsizetype i = 0; i + Taglength <= bytes.size(); ++i) {
-        const void *open = std::memchr(data + i, '<', size_t(bytes.size() - Taglength + 1 - i));
-        if (!open)
-            return false;
-        i = static_cast<const char *>(open) - data;
-        qsizetype k = 1;
-        while (k < Taglength) {
-            char c = bytes[i + k];
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-            if (c != Htmltag[k])
-                break;
-            ++k;
-        }
-        if (k == Taglength)
-            return true;
-    }
-    return false;
-}
-} // namespace
-
-void Htmlscan::Feed(QByteArrayView part) {
-    if (m_found || part.isEmpty())
-        return;
-    // A tag split across parts lies within the tail before the border and the first bytes
-    // after it.
-    const QByteArray border = m_tail + part.first(std::min(part.size(), Taglength - 1)).toByteArray();
-    m_found = Findtag(border) || Findtag(part);
-    if (part.size() >= Taglength - 1)
-        m_tail = part.last(Taglength - 1).toByteArray();
-    else
-        m_tail = QByteArray(m_tail + part.toByteArray()).right(Taglength - 1);
-}
 
 Fetchedbody::Fetchedbody(const QString &folder, const QString &name) : m_created(Makefolder(folder)) {
     try {
@@ -102,35 +35,6 @@ Fetchedbody::~Fetchedbody() {
     Removecreated(m_created);
 }
 
-namespace {
-// The threads that wait for the disk (and decode previews) for the runs. More than the cores:
-// most of their time goes to waiting, a sync can take a third of a second on a busy disk,
-// and creating a file waits for the file system's journal.
-struct Diskpool : QThreadPool {
-    Diskpool() { setMaxThreadCount(8); }
-};
-QThreadPool &Diskthreads() {
-    static Diskpool pool;
-    return pool;
-}
-
-// Runs work in a disk thread and waits for it without blocking the event loop; an exception
-// it throws is raised here.
-// Pass a named function: this compiler mishandles a temporary made inside a co_await.
-QCoro::Task<> Offthread(const std::function<void()> &work) {
-    std::exception_ptr failure;
-    co_await QtConcurrent::run(&Diskthreads(), [&work, &failure] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    if (failure)
-        std::rethrow_exception(failure);
-}
-} // namespace
-
 QCoro::Task<> Fetchedbody::Store() {
     const std::function<void()> commit = [this] { m_file->Commit(); };
     co_await Offthread(commit);
@@ -140,7 +44,7 @@ QCoro::Task<> Fetchedbody::Store() {
 Fetcher::Fetcher(Http &http, Statusview &view, Settingsvalues &settings)
     : m_http(http), m_view(view), m_settings(settings) {}
 
-QCoro::Task<> Fetcher::Statusmark(const QColor &colour, const QString &text, const QString &name) {
+QCoro::Task<> Fetcher::Statusmark(QColor colour, QString text, QString name) {
     m_view.Mark(int(Offset), colour);
     m_view.Outcome(int(Offset), name, colour);
     co_await Letpendingeventsrun();
@@ -148,22 +52,22 @@ QCoro::Task<> Fetcher::Statusmark(const QColor &colour, const QString &text, con
     m_view.Setdownloadurl(text);
 }
 
-QCoro::Task<bool> Fetcher::Notfound(const QString &name) {
+QCoro::Task<bool> Fetcher::Notfound(QString name) {
     co_await Statusmark(Outcome::Notfound, name + QStringLiteral(" wurde nicht gefunden"), name);
     co_return false;
 }
 
-QCoro::Task<> Fetcher::Skipsize(const QString &name, qint64 bytes) {
+QCoro::Task<> Fetcher::Skipsize(QString name, qint64 bytes) {
     co_await Statusmark(Outcome::Skipped, name + QStringLiteral(" (%1) Bytes wird übersprungen").arg(bytes),
                         name);
 }
 
-QCoro::Task<> Fetcher::Existsalready(const QString &name) {
+QCoro::Task<> Fetcher::Existsalready(QString name) {
     co_await Statusmark(Outcome::Exists,
                         QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"), name);
 }
 
-QCoro::Task<> Fetcher::Failed(const QString &name, const QString &message) {
+QCoro::Task<> Fetcher::Failed(QString name, QString message) {
     co_await Statusmark(Outcome::Failed, name + u' ' + message, name);
 }
 
@@ -183,7 +87,7 @@ void Fetcher::httpWork(qint64 count) {
     m_view.Setstatus2(QStringLiteral("%1 von %2 Bytes empfangen").arg(count).arg(Filelen));
 }
 
-QCoro::Task<> Fetcher::Showimage(const QString &path) {
+QCoro::Task<> Fetcher::Showimage(QString path) {
     QImage picture;
     const std::function<void()> decode = [&picture, path] { picture = Previewjpeg(path); };
     co_await Offthread(decode);
@@ -208,19 +112,16 @@ Serveranswer Judge(const Httpreply &answer, int smallest, int largest) {
 }
 } // namespace
 
-QCoro::Task<Fetchresult> Fetcher::Fetch(Http &client, const QString &folder, const QString &name,
-                                        const QString &url, std::shared_ptr<Fetchturn> turn) {
+QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::shared_ptr<Fetchturn> turn) {
     Fetchresult result;
     try {
-        client.Setreadtimeout(m_settings.ValueInt(Number::Timeout));
-        const Httpreply head = co_await client.Head(url);
+        client->Setreadtimeout(m_settings.ValueInt(Number::Timeout));
+        const Httpreply head = co_await client->Head(order.url);
         result.filelen = head.contentlength;
         result.answer =
             Judge(head, m_settings.ValueInt(Number::Kleiner), m_settings.ValueInt(Number::Groesser));
         if (result.answer != Serveranswer::Accepted)
             co_return result;
-        if (turn->dropped)
-            throw Httperror(QStringLiteral("Anfrage abgebrochen"), 0);
         if (turn->live && turn->sizecaption) {
             Filelen = result.filelen;
             m_view.Setstatus2(QStringLiteral("Downloadgröße: %1 Bytes").arg(result.filelen));
@@ -229,10 +130,14 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http &client, const QString &folder, con
         // Creating the file (and its folders) waits for the file system's journal, which on a
         // busy disk takes a tenth of a second and more: not on the event loop.
         std::unique_ptr<Fetchedbody> body;
-        const std::function<void()> create = [&body, &folder, &name] {
-            body = std::make_unique<Fetchedbody>(folder, name);
+        const std::function<void()> create = [&body, &order] {
+            body = std::make_unique<Fetchedbody>(order.folder, order.name);
         };
         co_await Offthread(create);
+        // Cancel or close may have come while the caption was shown or the file was made:
+        // a dropped turn sends no GET.
+        if (turn->dropped)
+            throw Httperror(QStringLiteral("Anfrage abgebrochen"), 0);
         Htmlscan scan;
         const qint64 filelen = result.filelen;
         const Http::Progress progress = [this, turn, filelen](qint64 count) {
@@ -247,7 +152,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http &client, const QString &folder, con
             if (!scan.Found())
                 body->Write(part);
         };
-        const Httpreply answer = co_await client.Get(url, Bodylimit(), progress, sink);
+        const Httpreply answer = co_await client->Get(order.url, Bodylimit(), progress, sink);
         result.seen = turn->live;
         if (scan.Found()) {
             result.page = true;
@@ -264,7 +169,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http &client, const QString &folder, con
     co_return result;
 }
 
-QCoro::Task<Serveranswer> Fetcher::Settle(Fetchresult &result, const QString &name) {
+QCoro::Task<Serveranswer> Fetcher::Reportoutcome(Fetchresult result, QString name) {
     Filelen = result.filelen;
     if (result.failure)
         throw Error(*result.failure);
@@ -290,23 +195,24 @@ QCoro::Task<Serveranswer> Fetcher::Settle(Fetchresult &result, const QString &na
     co_return Serveranswer::Accepted;
 }
 
-QCoro::Task<bool> Fetcher::Fetchimage(const QString &folder, const QString &name, const QString &url) {
+QCoro::Task<bool> Fetcher::Fetchimage(QString folder, QString name, QString url) {
     auto turn = std::make_shared<Fetchturn>();
     turn->live = true;
-    Fetchresult result = co_await Fetch(m_http, folder, name, url, turn);
-    const bool stored = co_await Settleimage(result, name);
+    const Fetchorder order{folder, name, url};
+    Fetchresult result = co_await Fetch(&m_http, order, turn);
+    const bool stored = co_await Finishimage(std::move(result), name);
     co_return stored;
 }
 
-QCoro::Task<bool> Fetcher::Settleimage(Fetchresult &result, const QString &name) {
+QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
     std::optional<QString> failure;
     Serveranswer outcome = Serveranswer::Notfound;
     try {
-        outcome = co_await Settle(result, name);
+        // Whatever is not stored leaves nothing behind when the result goes.
+        outcome = co_await Reportoutcome(std::move(result), name);
     } catch (const std::exception &error) {
         failure = Errortext(error);
     }
-    result.body.reset(); // whatever was not stored leaves nothing behind
     if (failure) {
         co_await Failed(name, *failure);
         co_await QCoro::sleepFor(100ms);

@@ -1,9 +1,10 @@
 #pragma once
 #include "base/Files.h"
+#include "base/Tasks.h"
+#include "download/Outcome.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -16,34 +17,6 @@ class Http;
 class Presenceindex;
 class Settingsvalues;
 class Statusview;
-
-// The outcome colours of the status strip.
-namespace Outcome {
-inline const QColor Notfound{255, 0, 0};
-inline const QColor Skipped{255, 255, 0};
-inline const QColor Exists{0, 0, 255};
-inline const QColor Stored{0, 255, 0};
-inline const QColor Failed{255, 0, 255};
-} // namespace Outcome
-
-// The word for an outcome colour ("gespeichert"), and the legend of all five.
-QString Outcomeword(const QColor &colour);
-QString Outcomelegend();
-
-// Lets the event loop serve pending events (repaint, Cancel, Esc) before the run goes on.
-QCoro::Task<> Letpendingeventsrun();
-
-// Follows a body part by part for "<html>" in any letter case (letters a to z only), also
-// when the tag is split across parts.
-class Htmlscan {
-public:
-    void Feed(QByteArrayView part);
-    bool Found() const { return m_found; }
-
-private:
-    QByteArray m_tail; // the last bytes of the parts so far, shorter than the tag
-    bool m_found = false;
-};
 
 // An image body on its way to folder + name: it arrives in a hidden temporary file beside
 // that name (the folder is created when missing), and Store gives it the name once it is
@@ -69,6 +42,13 @@ private:
     bool m_stored = false;
 };
 
+// What fetching one image needs: the folder it goes to, its name and its address.
+struct Fetchorder {
+    QString folder;
+    QString name;
+    QString url;
+};
+
 // What the server's answer to HEAD allows.
 enum class Serveranswer {
     Accepted,  // an image of acceptable size: fetch it
@@ -89,8 +69,9 @@ struct Fetchresult {
 };
 
 // How a run sees one fetch while it runs: live once it is the image whose turn it is (its
-// transfer shows in the size caption then), dropped once the run no longer wants it (it
-// makes no further request).
+// transfer shows in the size caption then), dropped once the run no longer wants it (Cancel
+// or close, or its place was passed over): it makes no further request, the check standing
+// right before each one.
 struct Fetchturn {
     bool live = false;
     bool dropped = false;
@@ -98,8 +79,12 @@ struct Fetchturn {
 };
 
 // The steps of fetching one image and the status operations every download run reports
-// through. Fetchimage composes the steps for the range run and gap filling; other runs
-// compose them their own way. Holds the state the runs share: Offset, Lastok, Filelen.
+// through. Fetchimage composes the steps for one image on its own; the runs compose Fetch
+// (through their Fetchqueue) with Finishimage or Reportoutcome. Holds the state the runs
+// share: Offset, Lastok, Filelen.
+//
+// Coroutine parameters are values or pointers, never references: a caller that does not
+// await at once must not leave a reference to its own locals behind.
 class Fetcher {
 public:
     Fetcher(Http &http, Statusview &view, Settingsvalues &settings);
@@ -109,31 +94,33 @@ public:
     // picture and reports the outcome. True only when the file was stored and shown. Failures
     // become a fuchsia line and a short pause, never an exception; a not-found outcome clears
     // Lastok.
-    QCoro::Task<bool> Fetchimage(const QString &folder, const QString &name, const QString &url);
-    // Fetchimage's second half, in the image's turn: reports and stores what Fetch gave.
-    QCoro::Task<bool> Settleimage(Fetchresult &result, const QString &name);
+    QCoro::Task<bool> Fetchimage(QString folder, QString name, QString url);
+    // Fetchimage's second half, in the image's turn: reports and stores what Fetch gave. A
+    // failure becomes its fuchsia line and the pause; a not-found outcome clears Lastok; a
+    // stored image is named in the caption ("Geladen: "). True only when it was stored.
+    QCoro::Task<bool> Finishimage(Fetchresult result, QString name);
 
     // Step, on client (the fetcher's own or another connection): HEAD with the read time-out
     // of the settings and the answer tests in their order, which set answer and filelen; when
-    // the answer allows, GET into a Fetchedbody for folder + name, bounded by Bodylimit, so
-    // memory stays bounded whatever the body's size. A body that is an HTML page is kept out;
-    // a body whose length differs from the announced one is a failure naming both counts.
-    // Never throws and reports nothing: while turn is live the size caption follows the
-    // transfer. Nothing is on disk under the name.
-    QCoro::Task<Fetchresult> Fetch(Http &client, const QString &folder, const QString &name,
-                                   const QString &url, std::shared_ptr<Fetchturn> turn);
+    // the answer allows and the turn was not dropped meanwhile, GET into a Fetchedbody for
+    // the order's folder and name, bounded by Bodylimit, so memory stays bounded whatever
+    // the body's size. A body that is an HTML page is kept out; a body whose length differs
+    // from the announced one is a failure naming both counts. Never throws and reports
+    // nothing: while turn is live the size caption follows the transfer. Nothing is on disk
+    // under the name.
+    QCoro::Task<Fetchresult> Fetch(Http *client, Fetchorder order, std::shared_ptr<Fetchturn> turn);
     // Step, in the image's turn: reports what the fetch found. A refused answer or a page gets
     // its line (red or yellow); an accepted body is given its name, shown and reported green
-    // (Accepted). A failure is raised as Error, reported by the caller. Sets Filelen.
-    QCoro::Task<Serveranswer> Settle(Fetchresult &result, const QString &name);
+    // (Accepted). A failure is raised as Error, for the caller to report. Sets Filelen.
+    QCoro::Task<Serveranswer> Reportoutcome(Fetchresult result, QString name);
     // Step: the fuchsia line of a failure.
-    QCoro::Task<> Failed(const QString &name, const QString &message);
+    QCoro::Task<> Failed(QString name, QString message);
 
     // The mark of name's outcome in the current row, its protocol line and caption.
-    QCoro::Task<> Statusmark(const QColor &colour, const QString &text, const QString &name);
-    QCoro::Task<bool> Notfound(const QString &name);
-    QCoro::Task<> Skipsize(const QString &name, qint64 bytes);
-    QCoro::Task<> Existsalready(const QString &name);
+    QCoro::Task<> Statusmark(QColor colour, QString text, QString name);
+    QCoro::Task<bool> Notfound(QString name);
+    QCoro::Task<> Skipsize(QString name, qint64 bytes);
+    QCoro::Task<> Existsalready(QString name);
     void Clearstrip();
     // Moves Offset one row down, up to Stripheight (a row below the strip's last, whose mark
     // is not seen); from there the strip is cleared and Offset starts again at 0.
@@ -141,8 +128,8 @@ public:
     // The progress text during a transfer.
     void httpWork(qint64 count);
     // Shows the JPEG file at path in the image area, halved when wide; the decode runs in a
-    // worker thread. Throws Error.
-    QCoro::Task<> Showimage(const QString &path);
+    // disk thread. Throws Error.
+    QCoro::Task<> Showimage(QString path);
 
     // The largest body accepted: the larger of 1,000,000 bytes and one KByte above Groesser.
     qint64 Bodylimit() const;

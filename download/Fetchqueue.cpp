@@ -1,11 +1,12 @@
 #include "download/Fetchqueue.h"
 
+#include "base/Error.h"
 #include "download/Http.h"
 
 #include <QMetaObject>
 
-Fetchqueue::Fetchqueue(Fetcher &fetcher, QList<Http *> clients, qint64 first, qint64 end, Upcoming upcoming)
-    : m_fetcher(fetcher), m_free(std::move(clients)), m_connections(m_free.size()), m_current(first),
+Fetchqueue::Fetchqueue(Fetchstep fetch, QList<Http *> clients, qint64 first, qint64 end, Upcoming upcoming)
+    : m_fetch(std::move(fetch)), m_free(std::move(clients)), m_connections(m_free.size()), m_current(first),
       m_next(first), m_end(end), m_upcoming(std::move(upcoming)) {}
 
 Fetchqueue::~Fetchqueue() {
@@ -28,11 +29,16 @@ void Fetchqueue::Stop() {
         Drop(*it->second);
 }
 
-QCoro::Task<> Fetchqueue::Finish() {
+void Fetchqueue::Abort() {
     m_stopped = true;
+    // Take holds the current place's slot: it learns of the end when its fetch returns.
     for (auto &[position, slot] : m_slots)
         Drop(*slot);
     m_slots.clear();
+}
+
+QCoro::Task<> Fetchqueue::Finish() {
+    Abort();
     while (m_running > 0)
         co_await Settled();
 }
@@ -44,13 +50,17 @@ void Fetchqueue::Start(qint64 position, const Fetchorder &order, Http *client) {
     slot->turn->sizecaption = Sizecaption;
     m_slots[position] = slot;
     ++m_running;
-    Run(m_self, slot); // detached: it ends by itself and tells through Settled
+    Startdetached(Run(m_self, slot)); // it ends by itself and tells through Settled
 }
 
 QCoro::Task<> Fetchqueue::Run(std::shared_ptr<Fetchqueue *> queue, std::shared_ptr<Slot> slot) {
-    Fetcher &fetcher = (*queue)->m_fetcher;
-    Fetchresult result = co_await fetcher.Fetch(*slot->client, slot->order.folder, slot->order.name,
-                                                slot->order.url, slot->turn);
+    const Fetchstep fetch = (*queue)->m_fetch; // a copy: the queue may go while this runs
+    Fetchresult result;
+    try {
+        result = co_await fetch(slot->client, slot->order, slot->turn);
+    } catch (const std::exception &error) {
+        result.failure = Errortext(error);
+    }
     slot->result = std::move(result);
     slot->done = true;
     Fetchqueue *self = *queue;
@@ -83,7 +93,13 @@ void Fetchqueue::Refill() {
         const qint64 position = m_next++;
         if (position == m_current)
             continue; // the current place is fetched by Take
-        if (std::optional<Fetchorder> order = m_upcoming(position))
+        std::optional<Fetchorder> order;
+        try {
+            order = m_upcoming(position);
+        } catch (const std::exception &) {
+            continue; // refused in its turn, where the walk reports it
+        }
+        if (order)
             Start(position, *order, m_free.takeLast());
     }
 }

@@ -16,13 +16,6 @@
 
 class Http;
 
-// What fetching one image needs: the folder it goes to, its name and its address.
-struct Fetchorder {
-    QString folder;
-    QString name;
-    QString url;
-};
-
 // Fetches the images of one walk ahead of their turn, on as many connections as it is given,
 // and hands each result over in its turn, so that everything the walk reports, stores and
 // shows happens in the order of a walk on one connection. The walk numbers its places by an
@@ -32,9 +25,15 @@ struct Fetchorder {
 // connection, request for request as without the queue.
 class Fetchqueue : public QObject {
 public:
+    // Fetches one order on a connection (Fetcher::Fetch for the runs). It reports failures in
+    // the result; should it throw all the same, the text becomes the result's failure.
+    using Fetchstep = std::function<QCoro::Task<Fetchresult>(Http *client, Fetchorder order,
+                                                             std::shared_ptr<Fetchturn> turn)>;
+    // What a place will fetch. It may throw: the place is then not fetched ahead, and the
+    // walk meets the same refusal in its turn.
     using Upcoming = std::function<std::optional<Fetchorder>(qint64 position)>;
     // Positions from first up to end (exclusive) belong to the walk.
-    Fetchqueue(Fetcher &fetcher, QList<Http *> clients, qint64 first, qint64 end, Upcoming upcoming);
+    Fetchqueue(Fetchstep fetch, QList<Http *> clients, qint64 first, qint64 end, Upcoming upcoming);
     ~Fetchqueue() override;
 
     // The result for position, whose turn it is: the one fetched ahead, or fetched now with
@@ -43,6 +42,9 @@ public:
     // The walk ends after the current image (Cancel): the fetches ahead are aborted and
     // dropped, and none is started any more.
     void Stop();
+    // The walk ends now (the program closes): every fetch, the current one too, is aborted
+    // and dropped, and none is started any more.
+    void Abort();
     // Waits until no fetch runs any more; every walk awaits it before the queue goes.
     QCoro::Task<> Finish();
 
@@ -80,7 +82,7 @@ private:
     static QCoro::Task<> Run(std::shared_ptr<Fetchqueue *> queue, std::shared_ptr<Slot> slot);
     void Drop(Slot &slot);
 
-    Fetcher &m_fetcher;
+    Fetchstep m_fetch;
     // Tells a fetch that ends after the queue has gone not to touch it.
     std::shared_ptr<Fetchqueue *> m_self = std::make_shared<Fetchqueue *>(this);
     QList<Http *> m_free;

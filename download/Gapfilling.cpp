@@ -1,4 +1,5 @@
 // Gap filling: the numbers below the start numbers, tried in every numbered server directory.
+#include "download/Gapfilling.h"
 #include "base/Dialogs.h"
 #include "base/Imagenames.h"
 #include "base/Texthelpers.h"
@@ -12,10 +13,6 @@
 
 #include <algorithm>
 #include <optional>
-
-QString Directorytext(int number) {
-    return number >= 0 && number < 10 ? QStringLiteral("0%1").arg(number) : QString::number(number);
-}
 
 QCoro::Task<> Downloader::Fillgaps() {
     const bool usable = co_await Usablesettings(false);
@@ -34,7 +31,7 @@ QCoro::Task<> Downloader::Fillgaps() {
         co_await m_dialogs.Tell(Dialogs::Kind::Error, QStringLiteral("Keine Zahl!"));
         co_return;
     }
-    Beginrun();
+    Clearstop();
     Scanpresence();
     const int wwstart = m_settings.ValueInt(Number::Wwstart);
     const int telestart = m_settings.ValueInt(Number::Telestart);
@@ -45,17 +42,6 @@ QCoro::Task<> Downloader::Fillgaps() {
         co_await Fillcamera(Camera::Nac, telestart, Lowestnac, highest);
     m_view.Runend();
 }
-
-namespace {
-// Where gap filling puts an image of a server directory, and where it fetches it from.
-QString Gapfolder(const QString &folder, int directory) {
-    return folder + Directorytext(directory) + QDir::separator();
-}
-QString Gapaddress(const QString &imageserver, int directory, const QString &name) {
-    return imageserver + QStringLiteral("/multimedia/images/raw/orbJPGFullS") + Directorytext(directory) +
-           u'/' + name;
-}
-} // namespace
 
 QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, int highest) {
     const QString folder = Downloadfolder(m_settings);
@@ -74,9 +60,9 @@ QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, i
             return std::nullopt;
         return Fetchorder{Gapfolder(folder, directory), name, Gapaddress(Imageserver, directory, name)};
     };
-    Fetchqueue queue(m_fetcher, Clients(), 0, std::max<qint64>(0, qint64(start) - lowest + 1) * directories,
-                     upcoming);
-    m_queue = &queue;
+    Fetchqueue queue(Fetchstep(), Provideclients(), 0,
+                     std::max<qint64>(0, qint64(start) - lowest + 1) * directories, upcoming);
+    Walkguard walk(*this, queue, std::nullopt);
     bool goon = true;
     for (qint64 number = start; number >= lowest && goon; --number, m_view.Runstep()) {
         if (m_registry.Known(camera, number))
@@ -89,14 +75,26 @@ QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, i
             Fetchorder order{local, name, Gapaddress(Imageserver, directory, name)};
             const qint64 position = (start - number) * directories + (highest - directory);
             Fetchresult result = co_await queue.Take(position, order);
-            co_await m_fetcher.Settleimage(result, name);
-            if (Cancel) {
+            co_await m_fetcher.Finishimage(std::move(result), name);
+            if (Cancelled()) {
                 goon = false;
                 break;
             }
         }
     }
-    m_queue = nullptr;
-    co_await queue.Finish();
+    co_await walk.End();
     co_return goon;
+}
+
+QString Directorytext(int number) {
+    return number >= 0 && number < 10 ? QStringLiteral("0%1").arg(number) : QString::number(number);
+}
+
+QString Gapfolder(const QString &folder, int directory) {
+    return folder + Directorytext(directory) + QDir::separator();
+}
+
+QString Gapaddress(const QString &imageserver, int directory, const QString &name) {
+    return imageserver + QStringLiteral("/multimedia/images/raw/orbJPGFullS") + Directorytext(directory) +
+           u'/' + name;
 }

@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/Folders.h"
+#include "base/Tasks.h"
 #include "download/Downloader.h"
 #include "download/Preview.h"
 #include "download/Statusstrip.h"
@@ -36,6 +37,12 @@ Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Orbelin Bilder Downloader"));
     Buildcontrols();
     Buildmenu();
+    connect(&m_run, &Runcontrol::Runningchanged, this, &Torbelindownloader::Showrunning);
+    connect(&m_run, &Runcontrol::Finished, this, [this] {
+        emit Runfinished();
+        if (m_run.Closerequested())
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
     FormCreate();
 }
 
@@ -138,7 +145,7 @@ void Torbelindownloader::Buildmenu() {
     QList<QAction *> later;
     QAction *picture = Additem(datei, "Ffnebilddatei1", QStringLiteral("Öffne Bilddatei"),
                                QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(picture, &QAction::triggered, this, [this] { Ffnebilddatei1Click(); });
+    connect(picture, &QAction::triggered, this, [this] { Startdetached(Ffnebilddatei1Click()); });
     m_importlists =
         Additem(datei, "Importdatei1", QStringLiteral("&Import Datei"), QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(m_importlists, &QAction::triggered, this, &Torbelindownloader::Importdateinamenclick);
@@ -200,39 +207,26 @@ void Torbelindownloader::Buildmenu() {
 }
 
 void Torbelindownloader::FormCreate() {
-    Foldervalues &folders = Programfolders();
-    m_protokoll.clear();
-    for (const char *extension : {".ini", ".list", ".verz", ".erg"})
-        m_protokoll << QFileInfo(Changefileext(folders.Settingsfile, QLatin1String(extension))).fileName();
-    Movesettingsfiles(folders, m_protokoll, QCoreApplication::applicationName(),
-                      QCoreApplication::applicationFilePath());
-    m_protokoll.clear();
+    // The settings files of older installations were moved at the start, before any window.
+    const Foldervalues &folders = Programfolders();
     Loadformpos(this, folders.Settingsfile);
     m_picturefolder = folders.Settingsfolder;
     Normalermodus1Click();
 }
 
 void Torbelindownloader::Setsettings(Settingsvalues *settings) {
-    Q_ASSERT(!m_running);
     m_settings = settings;
-    m_downloader =
-        settings ? std::make_unique<Downloader>(m_http, *this, *m_dialogs, *settings, m_registry) : nullptr;
-}
-
-void Torbelindownloader::Usedialogs(Dialogs &dialogs) {
-    m_dialogs = &dialogs;
-    Setsettings(m_settings); // the runs ask through them too
+    m_run.Setsettings(settings);
 }
 
 void Torbelindownloader::Normalermodus1Click() {
-    m_registry.Clear();
+    m_run.Knownimages().Clear();
 }
 
 void Torbelindownloader::Cancelbutclick() {
     if (m_settings)
         m_settings->Comboboxupdate();
-    if (m_downloader)
-        m_downloader->Requestcancel();
+    m_run.Cancel();
     Downloadurl->setText(QStringLiteral("Download wird beendet"));
 }
 
@@ -241,15 +235,15 @@ void Torbelindownloader::Beenden1Click() {
 }
 
 void Torbelindownloader::Downloadtelebutclick(Camera camera) {
-    Startrun([this, camera] { return m_downloader->Downloadtele(camera); });
+    Startrun([this, camera] { return m_run.Downloads()->Downloadrange(camera); });
 }
 
 void Torbelindownloader::Downloadpathclick() {
-    Startrun([this] { return m_downloader->Downloadpath(); });
+    Startrun([this] { return m_run.Downloads()->Downloadpath(); });
 }
 
 void Torbelindownloader::Lckenfllen1Click() {
-    Startrun([this] { return m_downloader->Fillgaps(); });
+    Startrun([this] { return m_run.Downloads()->Fillgaps(); });
 }
 
 void Torbelindownloader::Setlistcommands(const Listcommands &commands) {
@@ -259,7 +253,7 @@ void Torbelindownloader::Setlistcommands(const Listcommands &commands) {
                                                 {m_exportinformation, bool(commands.exportinformation)},
                                                 {m_importinformation, bool(commands.importinformation)}};
     for (const auto &[item, given] : items) {
-        item->setEnabled(given && !m_running);
+        item->setEnabled(given && !m_run.Running());
         m_runcommands.removeAll(item);
         if (given)
             m_runcommands << item;
@@ -283,51 +277,18 @@ void Torbelindownloader::Importverzeichnisinformationen1Click() {
 }
 
 void Torbelindownloader::Startrun(const std::function<QCoro::Task<>()> &run) {
-    if (m_running || !m_downloader || !run)
-        return; // the commands are disabled meanwhile; a shortcut queued before that is dropped
-    m_running = true;
-    for (QAction *command : m_runcommands)
-        command->setEnabled(false);
-    Awaitrun(run()); // runs on by itself; Awaitrun ends it
+    m_run.Start(run); // refused while a command runs: the commands are disabled meanwhile
 }
 
-QCoro::Task<> Torbelindownloader::Awaitrun(QCoro::Task<> run) {
-    std::optional<QString> failure;
-    try {
-        co_await std::move(run);
-    } catch (const std::exception &error) {
-        failure = Errortext(error);
-    }
-    if (m_tallying)
-        Runend(); // a run that ended by an error still shows how far it came
-    // The protocol reaches its file after every run, so a crash keeps the finished runs.
-    try {
-        Writeprotocol();
-    } catch (const std::exception &error) {
-        Runtext->setText(Runtext->text() + QStringLiteral(" · Protokoll nicht gespeichert: ") +
-                         Errortext(error).toHtmlEscaped());
-    }
-    if (failure)
-        co_await Boxes().Tell(Dialogs::Kind::Error, *failure);
-    m_running = false;
+void Torbelindownloader::Showrunning(bool running) {
     for (QAction *command : m_runcommands)
-        command->setEnabled(true);
-    emit Runfinished();
-    if (m_closewhenstopped)
-        QTimer::singleShot(0, this, &QWidget::close);
+        command->setEnabled(!running);
 }
 
 void Torbelindownloader::closeEvent(QCloseEvent *event) {
-    if (m_downloader)
-        m_downloader->Cancel = true;
-    if (m_running) {
+    if (!m_run.Endforclose()) {
         // The run ends first: the request under way is aborted, nothing is half-written, and
         // the window closes when the run has logged its end.
-        m_closewhenstopped = true;
-        if (m_downloader)
-            m_downloader->Abortnow();
-        else
-            m_http.Abort();
         event->ignore();
         return;
     }
@@ -341,7 +302,7 @@ void Torbelindownloader::closeEvent(QCloseEvent *event) {
         return;
     }
     event->ignore(); // the boxes need the window; it closes once they are read
-    Closeaftererrors(errors);
+    Startdetached(Closeaftererrors(errors));
 }
 
 QStringList Torbelindownloader::Formclose() {
@@ -352,7 +313,7 @@ QStringList Torbelindownloader::Formclose() {
         errors << Errortext(error);
     }
     try {
-        Writeprotocol();
+        m_run.Writeprotocol();
     } catch (const std::exception &error) {
         errors << Errortext(error);
     }
@@ -364,10 +325,6 @@ QCoro::Task<> Torbelindownloader::Closeaftererrors(QStringList errors) {
         co_await Boxes().Tell(Dialogs::Kind::Error, error);
     m_closeconfirmed = true;
     QTimer::singleShot(0, this, &QWidget::close); // not from inside the close that failed
-}
-
-void Torbelindownloader::Writeprotocol() const {
-    Writelines(Companionfile(QStringLiteral(".erg")), m_protokoll);
 }
 
 void Torbelindownloader::Einstellungen2Click() {
@@ -428,7 +385,6 @@ void Torbelindownloader::Protocol(const QString &line) {
 }
 
 void Torbelindownloader::Protocol(const QString &line, const QColor &colour) {
-    m_protokoll << line;
     emit Protocolappended(line, colour);
 }
 
@@ -474,6 +430,10 @@ void Torbelindownloader::Runend() {
                       : part.text.toHtmlEscaped());
     Runtext->setTextFormat(Qt::RichText);
     Runtext->setText(parts.join(QStringLiteral(" · ")));
+}
+
+void Torbelindownloader::Runnote(const QString &note) {
+    Runtext->setText(Runtext->text() + QStringLiteral(" · ") + note.toHtmlEscaped());
 }
 
 void Torbelindownloader::Showtally() {

@@ -1,7 +1,6 @@
 #pragma once
 #include "base/Imagenames.h"
-#include "download/Http.h"
-#include "download/Registry.h"
+#include "download/Runcontrol.h"
 #include "download/Runtally.h"
 #include "download/Statusview.h"
 #include "forms/Windowdialogs.h"
@@ -18,13 +17,12 @@ class Captionlabel;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class Downloader;
 class Settingsvalues;
 class Statusstrip;
 
 // The main window: menu, the 512 x 512 image area, the status strip, the two labels and the
-// cancel button. It owns the known-image registry, the protocol and the HTTP client for
-// images, starts the runs and shows what they report.
+// cancel button. It hands its commands to its Runcontrol (which owns the known-image registry,
+// the protocol, the HTTP client for images and the runs) and shows what the runs report.
 class Torbelindownloader : public QMainWindow, public Statusview {
     Q_OBJECT
 public:
@@ -35,8 +33,8 @@ public:
     void Setsettings(Settingsvalues *settings);
     // The boxes and choosers the window and its runs show: its own, unless others are given
     // (while no run is active).
-    Dialogs &Boxes() const { return *m_dialogs; }
-    void Usedialogs(Dialogs &dialogs);
+    Dialogs &Boxes() const { return m_run.Boxes(); }
+    void Usedialogs(Dialogs &dialogs) { m_run.Usedialogs(dialogs); }
 
     // The list commands of the "Datei" menu, built outside the window: each item is enabled
     // once its command is given, and runs like a download, one command at a time.
@@ -45,11 +43,10 @@ public:
     };
     void Setlistcommands(const Listcommands &commands);
 
-    Registry &Knownimages() { return m_registry; }
-    QStringList &Protokoll() { return m_protokoll; }
-    // The download runs, there once the settings dialog is known.
-    Downloader *Engine() const { return m_downloader.get(); }
-    bool Running() const { return m_running; }
+    Registry &Knownimages() { return m_run.Knownimages(); }
+    // The window's commands: one at a time, their protocol and their end.
+    Runcontrol &Runs() { return m_run; }
+    bool Running() const { return m_run.Running(); }
 
     // Statusview: the strip, the labels, the protocol and the image area.
     void Mark(int row, const QColor &colour) override;
@@ -63,6 +60,7 @@ public:
     void Runbegin(qint64 total) override;
     void Runstep() override;
     void Runend() override;
+    void Runnote(const QString &note) override;
 
     // Handlers, named after their menu items and controls.
     void Downloadtelebutclick(Camera camera);
@@ -80,8 +78,6 @@ public:
     QCoro::Task<> Ffnebilddatei1Click();
     // Shows any picture file Qt can read, halved when wide; throws Error.
     void Openpicture(const QString &path);
-    // Writes the protocol of this program run to the settings file's ".erg" companion.
-    void Writeprotocol() const;
 
     // Controls, public for the tests that look at the window as a user would.
     QLabel *Image1 = nullptr;
@@ -119,7 +115,7 @@ private:
     QAction *Additem(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut);
     // Runs one command at a time: while it runs, the run commands are disabled.
     void Startrun(const std::function<QCoro::Task<>()> &run);
-    QCoro::Task<> Awaitrun(QCoro::Task<> run);
+    void Showrunning(bool running);
     // Saves the placement and writes the protocol; the texts of what failed.
     QStringList Formclose();
     // Shows what failed at the close, then closes for good.
@@ -127,24 +123,18 @@ private:
 
     void Showtally();
 
-    Registry m_registry;
-    QStringList m_protokoll;
     Runtally m_tally;
     QElapsedTimer m_clock;
     bool m_tallying = false;
     Settingsvalues *m_settings = nullptr;
     Windowdialogs m_boxes{this};
-    Dialogs *m_dialogs = &m_boxes;
+    Runcontrol m_run{*this, m_boxes};
     QString m_picturefolder; // where the picture chooser opens
-    Http m_http;
-    std::unique_ptr<Downloader> m_downloader;
     QList<QAction *> m_runcommands;
     Listcommands m_listcommands;
     QAction *m_exportlists = nullptr;
     QAction *m_importlists = nullptr;
     QAction *m_exportinformation = nullptr;
     QAction *m_importinformation = nullptr;
-    bool m_running = false;
-    bool m_closewhenstopped = false;
     bool m_closeconfirmed = false; // the close ran its steps and showed their errors
 };

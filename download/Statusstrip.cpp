@@ -1,6 +1,6 @@
 #include "download/Statusstrip.h"
 
-#include "download/Fetch.h"
+#include "download/Outcome.h"
 
 #include <QHelpEvent>
 #include <QPainter>

@@ -34,6 +34,8 @@ public:
     virtual void Runbegin(qint64 total) { (void)total; }
     virtual void Runstep() {}
     virtual void Runend() {}
+    // A note on the command that has just ended (its protocol file could not be written).
+    virtual void Runnote(const QString &note) { (void)note; }
     // Replaces the picture in the image area.
     virtual void Showpicture(const QImage &picture) = 0;
 };

@@ -6,6 +6,7 @@
 #include "download/Downloader.h"
 #include "download/Folderscan.h"
 #include "download/Http.h"
+#include "download/Pagescan.h"
 #include "download/Registry.h"
 #include "download/Statusview.h"
 #include "settings/Settingsvalues.h"
@@ -15,26 +16,6 @@
 #include <memory>
 #include <optional>
 
-QStringList Collectlinks(const QByteArray &page, int capacity, qsizetype &found) {
-    static constexpr QByteArrayView marker = "<A HREF=\"";
-    const QByteArray upper = page.toUpper(); // ASCII letters only, as the links are matched
-    QStringList links;
-    found = 0;
-    for (qsizetype d = upper.indexOf(marker); d >= 0; d = upper.indexOf(marker, d + marker.size())) {
-        const qsizetype start = d + marker.size();
-        const qsizetype f = upper.indexOf('"', start);
-        if (f < 0)
-            break; // no closing quote: no further link can close either
-        const QByteArrayView link = QByteArrayView(upper).sliced(start, f - start);
-        if (!link.endsWith(".JPG"))
-            continue;
-        ++found;
-        if (links.size() < capacity)
-            links << QString::fromLatin1(link);
-    }
-    return links;
-}
-
 QCoro::Task<> Downloader::Downloadpath() {
     const bool usable = co_await Usablesettings(true);
     if (!usable)
@@ -42,7 +23,7 @@ QCoro::Task<> Downloader::Downloadpath() {
     QStringList links;
     qsizetype found = 0;
     QString folder;
-    Beginrun(); // a cancel of an earlier run does not cut the page short
+    Clearstop(); // a cancel of an earlier run does not cut the page short
     {
         Busypointer busy(m_dialogs);
         m_view.Setdownloadurl(QStringLiteral("Warte, lade Inhaltsverzeichnis..."));
@@ -66,13 +47,22 @@ QCoro::Task<> Downloader::Downloadpath() {
         links = Collectlinks(*page, Linkcapacity, found);
     }
     m_view.Setdownloadurl(QStringLiteral("%1 Dateien").arg(links.size()));
-
-    Beginrun();
+    if (Stopping() == Stop::Abort)
+        co_return; // the program closes; a Cancel during the page's load is forgotten
+    Clearstop();
     m_fetcher.Clearstrip();
     m_settings.Comboboxupdate();
-    m_view.Protocol(QStringLiteral("Start: ") + Protocoltime(QDateTime::currentDateTime()));
-    m_view.Protocol(QStringLiteral("Verzeichnis: ") + folder);
-    m_view.Protocol(QStringLiteral("URL: ") + m_settings.Urltext());
+    const Fetchqueue::Upcoming upcoming = [this, folder,
+                                           links](qint64 position) -> std::optional<Fetchorder> {
+        const QString &link = links[position];
+        if (Checklink(folder, link).present) // throws for a link the turn refuses
+            return std::nullopt;
+        const QString name = Linkname(link);
+        return Fetchorder{folder, name, m_settings.Urltext() + name};
+    };
+    Fetchqueue queue(Fetchstep(), Provideclients(), 0, links.size(), upcoming);
+    queue.Sizecaption = false;
+    Walkguard walk(*this, queue, Walkreport{folder, m_settings.Urltext()});
     if (found > links.size())
         m_view.Protocol(QStringLiteral("Die Seite verweist auf %1 Bilder; nur die ersten %2 werden geladen, "
                                        "%3 bleiben aus.")
@@ -82,32 +72,11 @@ QCoro::Task<> Downloader::Downloadpath() {
 
     Scanpresence();
     m_view.Runbegin(links.size());
-    const Fetchqueue::Upcoming upcoming = [this, folder,
-                                           links](qint64 position) -> std::optional<Fetchorder> {
-        try {
-            const QString &link = links[position];
-            if (Checklink(folder, link).present)
-                return std::nullopt;
-            const QString name = Linkname(link);
-            return Fetchorder{folder, name, m_settings.Urltext() + name};
-        } catch (const std::exception &) {
-            return std::nullopt; // refused in its turn
-        }
-    };
-    Fetchqueue queue(m_fetcher, Clients(), 0, links.size(), upcoming);
-    queue.Sizecaption = false;
-    m_queue = &queue;
-    for (qsizetype k = 0; k < links.size() && !Cancel; ++k) {
-        co_await Fetchlink(queue, k, folder, links[k]);
+    for (qsizetype k = 0; k < links.size() && !Cancelled(); ++k) {
+        co_await Fetchlink(&queue, k, folder, links[k]);
         m_view.Runstep();
     }
-    m_queue = nullptr;
-    co_await queue.Finish();
-
-    m_view.Runend();
-    m_view.Protocol(QStringLiteral("Ende: ") + Protocoltime(QDateTime::currentDateTime()));
-    m_view.Setdownloadurl(QStringLiteral("Download beendet."));
-    m_view.Setstatus2(QString());
+    co_await walk.End();
 }
 
 Downloader::Linkimage Downloader::Checklink(const QString &folder, const QString &link) {
@@ -130,8 +99,7 @@ Downloader::Linkimage Downloader::Checklink(const QString &folder, const QString
     return image;
 }
 
-QCoro::Task<> Downloader::Fetchlink(Fetchqueue &queue, qint64 position, const QString &folder,
-                                    const QString &link) {
+QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString folder, QString link) {
     const QString name = Linkname(link);
     m_view.Setstatus2(QString());
     m_fetcher.Nextrow();
@@ -144,7 +112,7 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue &queue, qint64 position, const QS
         }
         Fetchorder order{folder, name, m_settings.Urltext() + name};
         Fetchresult result = co_await Taketurn(queue, position, order);
-        const Serveranswer answer = co_await m_fetcher.Settle(result, name);
+        const Serveranswer answer = co_await m_fetcher.Reportoutcome(std::move(result), name);
         co_await Letpendingeventsrun();
         if (answer != Serveranswer::Accepted)
             co_return;

@@ -95,7 +95,7 @@ struct Fixture : Downloadfixture {
     }
 
     Seen Run() {
-        QCoro::waitFor(downloader.Downloadtele(Camera::Nac));
+        QCoro::waitFor(downloader.Downloadrange(Camera::Nac));
         Seen seen;
         // The protocol without its header lines and their times.
         seen.lines = view.protocol.mid(3, view.protocol.size() - 4);
@@ -230,7 +230,7 @@ private slots:
             }
         });
         watch.start(1);
-        QCoro::waitFor(fixture.downloader.Downloadtele(Camera::Nac));
+        QCoro::waitFor(fixture.downloader.Downloadrange(Camera::Nac));
         QVERIFY(reported >= 3);
         // The run ended after the image under way when Cancel came.
         QVERIFY2(fixture.view.outcomes.size() <= reported + 1, qPrintable(fixture.view.outcomes.join(u',')));
@@ -244,7 +244,7 @@ private slots:
         }
         // The next run starts afresh and fetches on.
         fixture.settings.setValueInt(Number::Teleend, 30);
-        QCoro::waitFor(fixture.downloader.Downloadtele(Camera::Nac));
+        QCoro::waitFor(fixture.downloader.Downloadrange(Camera::Nac));
         QVERIFY(fixture.folder.Exists("Bilder/" + Name(30)));
     }
 };

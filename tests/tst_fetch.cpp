@@ -325,9 +325,9 @@ private slots:
         fixture.fetcher.Lastok = false;
         auto compose = [&]() -> QCoro::Task<bool> {
             auto turn = std::make_shared<Fetchturn>();
-            Fetchresult result = co_await fixture.fetcher.Fetch(fixture.http, fixture.folder("images/"), Name,
-                                                                fixture.server.Url(Path), turn);
-            const Serveranswer answer = co_await fixture.fetcher.Settle(result, Name);
+            const Fetchorder order{fixture.folder("images/"), Name, fixture.server.Url(Path)};
+            Fetchresult result = co_await fixture.fetcher.Fetch(&fixture.http, order, turn);
+            const Serveranswer answer = co_await fixture.fetcher.Reportoutcome(std::move(result), Name);
             co_return answer == Serveranswer::Accepted;
         };
         QVERIFY(QCoro::waitFor(compose()));
@@ -354,8 +354,8 @@ private slots:
         Fixture fixture;
         fixture.server.Serve(Path, answer);
         auto turn = std::make_shared<Fetchturn>();
-        Fetchresult result = QCoro::waitFor(fixture.fetcher.Fetch(fixture.http, fixture.folder("images/"),
-                                                                  Name, fixture.server.Url(Path), turn));
+        const Fetchorder order{fixture.folder("images/"), Name, fixture.server.Url(Path)};
+        Fetchresult result = QCoro::waitFor(fixture.fetcher.Fetch(&fixture.http, order, turn));
         QCOMPARE(result.answer, verdict);
         // The fetch reports nothing and names nothing: that is the turn's work.
         QVERIFY(fixture.view.protocol.isEmpty());
@@ -363,7 +363,7 @@ private slots:
         QVERIFY(!fixture.folder.Exists("images/" + Name));
         QCOMPARE(fixture.server.Requests().size(), verdict == Serveranswer::Accepted ? 2 : 1);
         QCOMPARE(fixture.server.Requests().value(0).method, QByteArray("HEAD"));
-        QCOMPARE(QCoro::waitFor(fixture.fetcher.Settle(result, Name)), verdict);
+        QCOMPARE(QCoro::waitFor(fixture.fetcher.Reportoutcome(std::move(result), Name)), verdict);
         QCOMPARE(fixture.view.protocol.size(), 1);
         QCOMPARE(fixture.folder.Exists("images/" + Name), verdict == Serveranswer::Accepted);
     }
@@ -377,51 +377,6 @@ private slots:
         fixture.fetcher.Nextrow();
         QCOMPARE(fixture.fetcher.Offset, 0u);
         QCOMPARE(fixture.view.clears, 1);
-    }
-
-    void htmlAcrossParts_data() {
-        QTest::addColumn<QList<QByteArray>>("parts");
-        QTest::addColumn<bool>("html");
-        for (int cut = 1; cut < 6; ++cut) {
-            const QByteArray tag = "ab<Html>cd";
-            QTest::addRow("split after %d letters of the tag", cut)
-                << QList<QByteArray>{tag.left(2 + cut), tag.mid(2 + cut)} << true;
-        }
-        QTest::newRow("one byte at a time") << QList<QByteArray>{"<", "h", "T", "m", "L", ">"} << true;
-        QTest::newRow("short parts before the border")
-            << QList<QByteArray>{"xx<", "", "H", "TML", ">yy"} << true;
-        QTest::newRow("parts that only look like the tag")
-            << QList<QByteArray>{"<HTM", "X>", "<HT", "ML", "L>"} << false;
-        QTest::newRow("a tag's end in a later part does not join an old start")
-            << QList<QByteArray>{"<HT", "0123456789", "ML>"} << false;
-    }
-    void htmlAcrossParts() {
-        QFETCH(QList<QByteArray>, parts);
-        QFETCH(bool, html);
-        Htmlscan scan;
-        for (const QByteArray &part : parts)
-            scan.Feed(part);
-        QCOMPARE(scan.Found(), html);
-    }
-
-    void containshtml_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("html");
-        QTest::newRow("lower case") << QByteArray("xx<html>yy") << true;
-        QTest::newRow("mixed case") << QByteArray("<HtMl>") << true;
-        QTest::newRow("at the very end") << QByteArray("abc<HTML>") << true;
-        QTest::newRow("cut short at the end") << QByteArray("abc<HTML") << false;
-        QTest::newRow("with attributes it is no match") << QByteArray("<html lang=de>") << false;
-        QTest::newRow("a lone angle bracket before the tag") << QByteArray("<<html>") << true;
-        QTest::newRow("bytes above 127 are not folded") << QByteArray("<h\xD4ml>") << false;
-        QTest::newRow("empty") << QByteArray() << false;
-    }
-    void containshtml() {
-        QFETCH(QByteArray, bytes);
-        QFETCH(bool, html);
-        Htmlscan scan;
-        scan.Feed(bytes);
-        QCOMPARE(scan.Found(), html);
     }
 };
 

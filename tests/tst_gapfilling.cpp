@@ -224,7 +224,7 @@ private slots:
         fixture.settings.setValueInt(Number::Telestart, 1);
         fixture.settings.setValueInt(Number::Teleend, 3);
         if (run == 0)
-            QCoro::waitFor(fixture.downloader.Downloadtele(Camera::Nac));
+            QCoro::waitFor(fixture.downloader.Downloadrange(Camera::Nac));
         else if (run == 1)
             QCoro::waitFor(fixture.downloader.Downloadpath());
         else

@@ -1,4 +1,5 @@
 #include "download/Downloader.h"
+#include "download/Protocol.h"
 #include "download/Registry.h"
 #include "support/Fixtures.h"
 #include "support/Runfixture.h"
@@ -24,7 +25,7 @@ struct Fixture : Downloadfixture {
         settings.setValueInt(start, first);
         settings.setValueInt(end, last);
     }
-    void Run(Camera camera) { QCoro::waitFor(downloader.Downloadtele(camera)); }
+    void Run(Camera camera) { QCoro::waitFor(downloader.Downloadrange(camera)); }
     // The protocol lines between the three header lines and the "Ende: " line.
     QStringList Lines() const { return view.protocol.mid(3, view.protocol.size() - 4); }
     QList<QColor> Colours() const {
@@ -93,7 +94,7 @@ private slots:
             else
                 fixture.server.Serve(Serverdir + name, Answer::Image("<html>", "text/html"));
         }
-        fixture.downloader.Fetch().Lastok = lastokBefore;
+        fixture.downloader.Steps().Lastok = lastokBefore;
         fixture.Range(Number::Telestart, 100, Number::Teleend, 103);
         fixture.Run(Camera::Nac);
         QCOMPARE(fixture.settings.ValueInt(Number::Telestart), telestart);
@@ -108,7 +109,7 @@ private slots:
         Fixture fixture;
         fixture.Range(Number::Telestart, 120, Number::Teleend, 100);
         fixture.Range(Number::Wwstart, 9, Number::Wwend, 7);
-        fixture.downloader.Fetch().Lastok = false;
+        fixture.downloader.Steps().Lastok = false;
         fixture.Run(Camera::Wac);
         QCOMPARE(fixture.settings.ValueInt(Number::Telestart), 100);
         QCOMPARE(fixture.settings.ValueInt(Number::Teleend), 120);
@@ -182,7 +183,7 @@ private slots:
         QVERIFY(fixture.folder.Exists("Bilder/N00000001.jpg"));
         // The next run clears the request at its start.
         fixture.Run(Camera::Nac);
-        QVERIFY(!fixture.downloader.Cancel);
+        QVERIFY(!fixture.downloader.Cancelled());
     }
 
     void cancelEndsATrickleWithinTheTimeout() {
@@ -197,7 +198,7 @@ private slots:
         fixture.settings.setValueInt(Number::Timeout, 300);
         bool finished = false;
         const auto runner = [&]() -> QCoro::Task<> {
-            co_await fixture.downloader.Downloadtele(Camera::Nac);
+            co_await fixture.downloader.Downloadrange(Camera::Nac);
             finished = true;
         };
         QCoro::Task<> run = runner();

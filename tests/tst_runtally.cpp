@@ -54,7 +54,7 @@ private slots:
         if (run == 0) {
             fixture.settings.setValueInt(Number::Telestart, 1);
             fixture.settings.setValueInt(Number::Teleend, 5);
-            QCoro::waitFor(fixture.downloader.Downloadtele(Camera::Nac));
+            QCoro::waitFor(fixture.downloader.Downloadrange(Camera::Nac));
         } else if (run == 1) {
             QByteArray page;
             for (int n = 1; n <= 5; ++n)

@@ -120,7 +120,7 @@ private slots:
         fixture.settings.setVerzeichnistext(fixture.folder("Bilder"));
         fixture.settings.setValueInt(Number::Telestart, 1);
         fixture.settings.setValueInt(Number::Teleend, 20);
-        QCoro::waitFor(downloader.Downloadtele(Camera::Nac));
+        QCoro::waitFor(downloader.Downloadrange(Camera::Nac));
 
         const QStringList stored = QDir(fixture.folder("Bilder")).entryList(QDir::Files, QDir::Name);
         QVERIFY(stored.size() >= 14 && stored.size() < 20);
@@ -133,7 +133,7 @@ private slots:
         fixture.view.protocol.clear();
         QVERIFY(fixture.settings.ValueInt(Number::Telestart) >= 19); // it moved up behind the run
         fixture.settings.setValueInt(Number::Telestart, 1);
-        QCoro::waitFor(downloader.Downloadtele(Camera::Nac));
+        QCoro::waitFor(downloader.Downloadrange(Camera::Nac));
         QCOMPARE(fixture.view.protocol.filter(QStringLiteral("existiert schon")).size(), stored.size());
     }
 

@@ -29,14 +29,16 @@ class Settingsdialogtest : public QObject {
     std::unique_ptr<Tempfolder> m_folder;
     static inline QString Base;
 
-    // One program start: the main window (which moves the settings into its sub-folder) and
-    // the settings dialog after it.
+    // One program start: the settings moved into their sub-folder, the main window and the
+    // settings dialog after it.
     struct Start {
         // Each start works out the folder values anew, before any window exists.
         static bool Folders() {
             const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
             Programfolders().Settingsfolder = Base;
             Programfolders().Settingsfile = Base + Changefileext(program, QStringLiteral(".ini"));
+            Movesettingsatstart(Programfolders(), QCoreApplication::applicationName(),
+                                QCoreApplication::applicationFilePath());
             return true;
         }
         bool folders = Folders();
@@ -165,7 +167,7 @@ private slots:
             start.settings.Urlmap->setChecked(true);
             start.settings.Kleiner->setText(QStringLiteral("8"));
             start.settings.move(60, 70);
-            start.mainwindow.Protokoll() << QStringLiteral("eine Zeile");
+            start.mainwindow.Runs().Protocol(QStringLiteral("eine Zeile"));
             QTest::mouseClick(start.settings.Bitbtn1, Qt::LeftButton);
             QVERIFY(!start.settings.isVisible());
             QVERIFY(start.Errors().isEmpty());

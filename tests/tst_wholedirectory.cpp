@@ -46,35 +46,6 @@ struct Fixture : Downloadfixture {
 class Wholedirectorytest : public QObject {
     Q_OBJECT
 private slots:
-    void links_data() {
-        QTest::addColumn<QByteArray>("page");
-        QTest::addColumn<QStringList>("links");
-        QTest::newRow("a link in double quotes, upper-cased")
-            << QByteArray("<a href=\"N00000001.jpg\">x</a>") << QStringList{"N00000001.JPG"};
-        QTest::newRow("a lower-case tag is found")
-            << QByteArray("<a href=\"w00001234.jpg\">") << QStringList{"W00001234.JPG"};
-        QTest::newRow("single quotes are not collected")
-            << QByteArray("<a href='N00000001.jpg'>") << QStringList{};
-        QTest::newRow("two blanks between A and HREF are not collected")
-            << QByteArray("<a  href=\"N00000001.jpg\">") << QStringList{};
-        QTest::newRow("a link ending in .jpeg is not collected")
-            << QByteArray("<a href=\"N00000001.jpeg\">") << QStringList{};
-        QTest::newRow("the last link of the page counts, right at its end")
-            << QByteArray("<p><A HREF=\"N00000007.JPG\"") << QStringList{"N00000007.JPG"};
-        QTest::newRow("duplicates and path links stay as they stand")
-            << QByteArray("<a href=\"N1.jpg\"><a href=\"N1.jpg\"><a href=\"/x/THUMBS/N2.jpg\">")
-            << QStringList{"N1.JPG", "N1.JPG", "/X/THUMBS/N2.JPG"};
-        QTest::newRow("a quote that never closes ends the collection")
-            << QByteArray("<a href=\"N1.jpg\"><a href=\"N2.jpg") << QStringList{"N1.JPG"};
-    }
-    void links() {
-        QFETCH(QByteArray, page);
-        QFETCH(QStringList, links);
-        qsizetype found = -1;
-        QCOMPARE(Collectlinks(page, 30000, found), links);
-        QCOMPARE(found, links.size());
-    }
-
     void aPageIsWalkedLikeARange() {
         Fixture fixture;
         fixture.Index(Page({"N00000001.jpg", "N00000002.jpg", "w00000004.jpg", "N00000001.jpg",

@@ -56,9 +56,14 @@ class Windowstest : public QObject {
         settings.Telestart->setValueInt(1);
     }
 
-    void Pointsettingsat(const QString &folder) {
+    // The folder values as the start leaves them: the settings in their sub-folder of folder
+    // (unless move is false).
+    void Pointsettingsat(const QString &folder, bool move = true) {
         Programfolders().Settingsfolder = folder;
         Programfolders().Settingsfile = folder + Inifilename();
+        if (move)
+            Movesettingsatstart(Programfolders(), QCoreApplication::applicationName(),
+                                QCoreApplication::applicationFilePath());
     }
 
 private slots:
@@ -147,9 +152,16 @@ private slots:
         QCOMPARE(titles, (QStringList{"&Datei", "&Download", "&Einstellungen", "&Hilfe"}));
     }
 
-    void creationMovesOlderSettingsFiles() {
+    void theStartMovesOlderSettingsFilesBeforeAnyWindow() {
+        Pointsettingsat(m_folder->path(), false);
         m_folder->Write(Inifilename(), "[einstellungsformular]\nteleend=100\n");
         m_folder->Write(Ergfilename(), "old protocol");
+        {
+            Torbelindownloader window; // a window moves nothing
+            QVERIFY(m_folder->Exists(Inifilename()));
+        }
+        Movesettingsatstart(Programfolders(), QCoreApplication::applicationName(),
+                            QCoreApplication::applicationFilePath());
         Torbelindownloader window;
         const QString moved = m_folder->path() + "Orbelin Image Downloader/";
         QCOMPARE(Programfolders().Settingsfolder, moved);
@@ -158,7 +170,7 @@ private slots:
                  QByteArray("[einstellungsformular]\nteleend=100\n"));
         QCOMPARE(m_folder->Read("Orbelin Image Downloader/" + Ergfilename()), QByteArray("old protocol"));
         QVERIFY(!m_folder->Exists(Inifilename()));
-        QVERIFY(window.Protokoll().isEmpty());
+        QVERIFY(window.Runs().Protocollines().isEmpty());
     }
 
     void ignoreListClearsTheRegistry() {
@@ -187,7 +199,7 @@ private slots:
             QTest::keyClick(&window, Qt::Key_Escape);
         else
             QTest::mouseClick(window.cancelbut, Qt::LeftButton);
-        QVERIFY(window.Engine()->Cancel);
+        QCOMPARE(window.Runs().Downloads()->Stopping(), Downloader::Stop::Cancel);
         QCOMPARE(window.Downloadurl->text(), QStringLiteral("Download wird beendet"));
         QCOMPARE(settings.Urllist().items().value(0), QStringLiteral("http://h/raw/"));
     }
@@ -393,8 +405,10 @@ private slots:
         QVERIFY(window.Status->Picture().pixelColor(2, 7) != QColor(255, 0, 255));
         window.Clearmarks();
         QCOMPARE(window.Status->Picture().pixelColor(0, 7), window.palette().color(QPalette::Button));
-        window.Protocol(QStringLiteral("line"));
-        QCOMPARE(window.Protokoll(), QStringList{"line"});
+        QSignalSpy appended(&window, &Torbelindownloader::Protocolappended);
+        window.Runs().Protocol(QStringLiteral("line"));
+        QCOMPARE(window.Runs().Protocollines(), QStringList{"line"});
+        QCOMPARE(appended.count(), 1); // on its way to the protocol window
         window.Setdownloadurl(QStringLiteral("<b>N00000001.jpg</b>"));
         QCOMPARE(window.Downloadurl->text(), QStringLiteral("<b>N00000001.jpg</b>"));
     }
@@ -462,7 +476,7 @@ private slots:
         QCOMPARE(window.Status->Picture().pixelColor(0, 1), QColor(0, 255, 0));
         QCOMPARE(window.Status->Picture().pixelColor(0, 2), QColor(0, 255, 0));
 
-        const QStringList protocol = window.Protokoll();
+        const QStringList protocol = window.Runs().Protocollines();
         QCOMPARE(protocol.size(), 6);
         window.move(30, 40);
         QVERIFY(window.close());
@@ -588,7 +602,7 @@ private slots:
         window.Usedialogs(boxes);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.Protocol(QStringLiteral("eine Zeile"));
+        window.Runs().Protocol(QStringLiteral("eine Zeile"));
         // A folder where the protocol file should go.
         const QString erg = Programfolders().Settingsfolder + Ergfilename();
         QVERIFY(QDir().mkpath(erg));

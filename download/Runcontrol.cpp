@@ -1,0 +1,131 @@
+#include "download/Runcontrol.h"
+
+#include "base/Dialogs.h"
+#include "base/Error.h"
+#include "base/Tasks.h"
+#include "download/Downloader.h"
+#include "download/Protocol.h"
+
+#include <optional>
+
+Runcontrol::Runcontrol(Statusview &view, Dialogs &dialogs) : m_view(view), m_dialogs(&dialogs) {}
+
+Runcontrol::~Runcontrol() = default;
+
+void Runcontrol::Makedownloads() {
+    Q_ASSERT(!m_running);
+    m_downloads = m_settings
+                      ? std::make_unique<Downloader>(m_http, *this, *m_dialogs, *m_settings, m_registry)
+                      : nullptr;
+}
+
+void Runcontrol::Setsettings(Settingsvalues *settings) {
+    m_settings = settings;
+    Makedownloads();
+}
+
+void Runcontrol::Usedialogs(Dialogs &dialogs) {
+    m_dialogs = &dialogs;
+    Makedownloads(); // the runs ask through them too
+}
+
+void Runcontrol::Writeprotocol() const {
+    Writeprotocolfile(m_protocol);
+}
+
+bool Runcontrol::Start(const Command &command) {
+    if (m_running || !m_downloads || !command)
+        return false; // a shortcut queued before the commands were disabled is dropped
+    m_running = true;
+    m_closerequested = false;
+    emit Runningchanged(true);
+    Startdetached(Awaitcommand(command)); // Awaitcommand reports every failure itself
+    return true;
+}
+
+QCoro::Task<> Runcontrol::Awaitcommand(Command command) {
+    std::optional<QString> failure;
+    try {
+        co_await command();
+    } catch (const std::exception &error) {
+        failure = Errortext(error);
+    }
+    if (m_progressopen)
+        Runend(); // a run that ended by an error still shows how far it came
+    // The protocol reaches its file after every command, so a crash keeps the finished runs.
+    try {
+        Writeprotocol();
+    } catch (const std::exception &error) {
+        m_view.Runnote(QStringLiteral("Protokoll nicht gespeichert: ") + Errortext(error));
+    }
+    if (failure)
+        co_await m_dialogs->Tell(Dialogs::Kind::Error, *failure);
+    m_running = false;
+    emit Runningchanged(false);
+    emit Finished();
+}
+
+void Runcontrol::Cancel() {
+    if (m_downloads)
+        m_downloads->Requestcancel();
+}
+
+bool Runcontrol::Endforclose() {
+    if (!m_running)
+        return true;
+    m_closerequested = true;
+    if (m_downloads)
+        m_downloads->Abortnow();
+    return false;
+}
+
+void Runcontrol::Mark(int row, const QColor &colour) {
+    m_view.Mark(row, colour);
+}
+
+void Runcontrol::Clearmarks() {
+    m_view.Clearmarks();
+}
+
+void Runcontrol::Setdownloadurl(const QString &text) {
+    m_view.Setdownloadurl(text);
+}
+
+void Runcontrol::Setstatus2(const QString &text) {
+    m_view.Setstatus2(text);
+}
+
+void Runcontrol::Protocol(const QString &line) {
+    Protocol(line, QColor());
+}
+
+void Runcontrol::Protocol(const QString &line, const QColor &colour) {
+    m_protocol << line;
+    m_view.Protocol(line, colour);
+}
+
+void Runcontrol::Outcome(int row, const QString &name, const QColor &colour) {
+    m_view.Outcome(row, name, colour);
+}
+
+void Runcontrol::Runbegin(qint64 total) {
+    m_progressopen = true;
+    m_view.Runbegin(total);
+}
+
+void Runcontrol::Runstep() {
+    m_view.Runstep();
+}
+
+void Runcontrol::Runend() {
+    m_progressopen = false;
+    m_view.Runend();
+}
+
+void Runcontrol::Runnote(const QString &note) {
+    m_view.Runnote(note);
+}
+
+void Runcontrol::Showpicture(const QImage &picture) {
+    m_view.Showpicture(picture);
+}
