@@ -338,6 +338,26 @@ private slots:
         QCOMPARE(fixture.fetcher.Filelen, qint64(9000));
     }
 
+    void aTurnDroppedAfterItsHeadSendsNoGet() {
+        // Cancel or the close comes while the size caption shows: the HEAD has been answered,
+        // the GET is not sent, and nothing is left on disk.
+        Fixture fixture;
+        fixture.server.Serve(Path, Answer::Image(Jpegofsize(9000)));
+        auto turn = std::make_shared<Fetchturn>();
+        turn->live = true;
+        fixture.view.onstatus2 = [turn](const QString &text) {
+            if (text.startsWith(QStringLiteral("Downloadgröße")))
+                turn->dropped = true;
+        };
+        const Fetchorder order{fixture.folder("images/"), Name, fixture.server.Url(Path)};
+        const Fetchresult result = QCoro::waitFor(fixture.fetcher.Fetch(&fixture.http, order, turn));
+        QCOMPARE(result.failure, std::optional<QString>(QStringLiteral("Anfrage abgebrochen")));
+        QVERIFY(!result.body);
+        QCOMPARE(fixture.server.Requests().size(), 1);
+        QCOMPARE(fixture.server.Requests().value(0).method, QByteArray("HEAD"));
+        QVERIFY(!fixture.folder.Exists("images"));
+    }
+
     void serverAnswers_data() {
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<Serveranswer>("verdict");

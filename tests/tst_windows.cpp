@@ -30,7 +30,22 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
+
+namespace {
+// The main window with a hook on its transfer caption, to act at the moment an image's HEAD
+// has been answered.
+class Hookedwindow : public Torbelindownloader {
+public:
+    std::function<void(const QString &)> onstatus2;
+    void Setstatus2(const QString &text) override {
+        Torbelindownloader::Setstatus2(text);
+        if (onstatus2)
+            onstatus2(text);
+    }
+};
+} // namespace
 
 // The windows as a user meets them, on the offscreen platform, with the settings in a
 // temporary folder.
@@ -594,6 +609,48 @@ private slots:
         const QByteArray erg = m_folder->Read("Orbelin Image Downloader/" + Ergfilename());
         QVERIFY2(erg.contains("N00000001.jpg Anfrage abgebrochen\r\n"), erg.constData());
         QVERIFY2(erg.contains("\r\nEnde: "), erg.constData());
+    }
+
+    void closingRightAfterAHeadSendsNoGet_data() {
+        QTest::addColumn<int>("connections");
+        QTest::newRow("one connection") << 1;
+        QTest::newRow("four connections, three of them ahead") << 4;
+    }
+    void closingRightAfterAHeadSendsNoGet() {
+        // Every body would trickle for 4.5 s; the close comes as the first HEAD is answered,
+        // before its GET.
+        QFETCH(int, connections);
+        Scriptedserver server;
+        Answer trickle = Answer::Image(Jpegofsize(9000));
+        trickle.tricklems = 50;
+        trickle.tricklebytes = 100;
+        for (const char *name : {"N00000001.jpg", "N00000002.jpg", "N00000003.jpg", "N00000004.jpg"})
+            server.Serve(QStringLiteral("/raw/") + QLatin1String(name), trickle);
+        Hookedwindow window;
+        Teinstellungsformular settings(&window);
+        Pointat(window, settings, server, 5);
+        settings.setValueInt(Number::Verbindungen, connections);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool refused = false;
+        window.onstatus2 = [&](const QString &text) {
+            if (text.startsWith(QStringLiteral("Downloadgröße")) && !refused)
+                refused = !window.close();
+        };
+
+        window.Downloadtelebutclick(Camera::Nac);
+        QTRY_VERIFY(refused); // the close waits for the run
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 2500);
+        QVERIFY(!window.Running());
+        for (const Scriptedserver::Request &request : server.Requests())
+            QVERIFY2(request.method != "GET" || !request.path.endsWith("N00000001.jpg"),
+                     request.head.constData());
+        for (const char *name : {"N00000001.jpg", "N00000002.jpg", "N00000003.jpg", "N00000004.jpg"})
+            QVERIFY(!m_folder->Exists(QStringLiteral("Bilder/") + QLatin1String(name)));
+        const QByteArray erg = m_folder->Read("Orbelin Image Downloader/" + Ergfilename());
+        QVERIFY2(erg.contains("N00000001.jpg Anfrage abgebrochen\r\n"), erg.constData());
+        QVERIFY2(erg.contains("\r\nEnde: "), erg.constData());
+        QVERIFY2(!erg.contains("N00000002.jpg"), erg.constData()); // no further number was begun
     }
 
     void aFailedCloseShowsTheErrorThenCloses() {

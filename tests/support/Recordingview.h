@@ -3,7 +3,9 @@
 #include "download/Statusview.h"
 
 #include <QList>
+
 #include <QStringList>
+#include <functional>
 
 // A status view that records what a run shows, for tests without a window.
 class Recordingview : public Statusview {
@@ -21,8 +23,14 @@ public:
     void Setstatus2(const QString &text) override {
         status2 = text;
         status2history << text;
+        if (onstatus2)
+            onstatus2(text);
     }
-    void Protocol(const QString &line) override { protocol << line; }
+    void Protocol(const QString &line) override {
+        protocol << line;
+        if (onprotocol)
+            onprotocol(line);
+    }
     void Outcome(int, const QString &name, const QColor &colour) override {
         outcomes << name;
         tally.Count(colour);
@@ -46,4 +54,6 @@ public:
     QStringList outcomes; // the image names of the outcomes, in order
     Runtally tally;       // counted as the window counts
     int runbegins = 0, runends = 0;
+    // Hooks a test acts through at a given moment of a run (Cancel as a line appears).
+    std::function<void(const QString &)> onstatus2, onprotocol;
 };
