@@ -188,7 +188,9 @@ private slots:
         Answer slow = Answer::Status("HTTP/1.1 404 Not Found");
         slow.delayms = 300;
         fixture.server.Serve(Imagepath("01", "W00001169.jpg"), slow);
-        QTimer::singleShot(150, [&] { fixture.downloader.Requestcancel(); });
+        // Cancel while the first fetch is under way.
+        QObject::connect(&fixture.server, &Scriptedserver::Requested, &fixture.server,
+                         [&] { fixture.downloader.Requestcancel(); });
         fixture.Run("1");
         // The fetch under way completes; neither directory 00 nor the NAC walk follow.
         QCOMPARE(fixture.Asked(), QStringList{Imagepath("01", "W00001169.jpg")});

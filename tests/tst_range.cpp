@@ -175,7 +175,12 @@ private slots:
         fixture.server.Serve(Serverdir + "N00000001.jpg", slow);
         fixture.Image("N00000002.jpg");
         fixture.Range(Number::Telestart, 1, Number::Teleend, 2);
-        QTimer::singleShot(100, [&] { fixture.downloader.Requestcancel(); });
+        // Cancel while the first image's HEAD is under way.
+        QObject::connect(&fixture.server, &Scriptedserver::Requested, &fixture.server,
+                         [&](const QByteArray &, const QByteArray &path) {
+                             if (path.endsWith("N00000001.jpg"))
+                                 fixture.downloader.Requestcancel();
+                         });
         fixture.Run(Camera::Nac);
         QCOMPARE(fixture.Lines(), QStringList{"Nur HTML: N00000001.jpg (8000) Bytes"});
         QVERIFY(fixture.view.protocol.last().startsWith(QStringLiteral("Ende: ")));

@@ -161,7 +161,12 @@ private slots:
         slow.delayms = 300;
         fixture.server.Serve(Serverdir + "N00000001.jpg", slow);
         fixture.Image("N00000002.jpg");
-        QTimer::singleShot(150, [&] { fixture.downloader.Requestcancel(); });
+        // Cancel while the first link's HEAD is under way.
+        QObject::connect(&fixture.server, &Scriptedserver::Requested, &fixture.server,
+                         [&](const QByteArray &, const QByteArray &path) {
+                             if (path.endsWith("N00000001.jpg"))
+                                 fixture.downloader.Requestcancel();
+                         });
         fixture.Run();
         QCOMPARE(fixture.Lines(), QStringList{"Nur HTML: N00000001.jpg (8000) Bytes"});
         QVERIFY(fixture.view.protocol.last().startsWith(QStringLiteral("Ende: ")));

@@ -57,6 +57,7 @@ void Scriptedserver::Read(QTcpSocket *socket) {
         request.path = words.value(1);
         request.connection = socket->property("connection").toInt();
         m_requests << request;
+        emit Requested(request.method, request.path);
         Answerrequest(socket, request);
     }
     socket->setProperty("buffer", buffer);

@@ -51,6 +51,10 @@ public:
     const QList<Request> &Requests() const { return m_requests; }
     int Connections() const { return m_connections; }
 
+signals:
+    // A request was read; its answer follows (after its delay).
+    void Requested(const QByteArray &method, const QByteArray &path);
+
 private:
     void Accept();
     void Read(QTcpSocket *socket);
