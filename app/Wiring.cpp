@@ -15,6 +15,9 @@ void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings
         settings.raise();
         settings.activateWindow();
     });
+    // The program's end closes the dialog without saving its values.
+    QObject::connect(&mainwindow, &Torbelindownloader::Closedforgood, &settings,
+                     [&settings] { settings.Programending(); });
     // Closing the dialog writes the protocol of the program run, which the main window keeps.
     settings.Setprotocolwriter([&mainwindow] { mainwindow.Runs().Writeprotocol(); });
     // The list commands of the "Datei" menu, and the list import at the settings' creation.

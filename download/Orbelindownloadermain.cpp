@@ -294,11 +294,13 @@ void Torbelindownloader::closeEvent(QCloseEvent *event) {
     }
     if (m_closeconfirmed) {
         event->accept();
+        emit Closedforgood();
         return;
     }
     const QStringList errors = Formclose();
     if (errors.isEmpty()) {
         event->accept();
+        emit Closedforgood();
         return;
     }
     event->ignore(); // the boxes need the window; it closes once they are read

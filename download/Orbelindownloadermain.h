@@ -102,6 +102,8 @@ signals:
     void Updaterequested();
     // "Protokoll anzeigen" was chosen: the protocol window is to be shown.
     void Protocolrequested();
+    // The window has closed for good: the program ends.
+    void Closedforgood();
     // A protocol line was written; colour is invalid for lines that report no outcome.
     void Protocolappended(const QString &line, const QColor &colour);
 

@@ -173,7 +173,12 @@ Placement Checkplacement(Placement stored, QSize screen) {
 }
 
 void Saveformpos(QWidget *form, const QString &file) {
-    Inifile ini(file, Inifile::Mode::Writethrough);
+    Inifile ini(file, Inifile::Mode::Readall);
+    Saveformpos(form, ini);
+    ini.Updatefile();
+}
+
+void Saveformpos(QWidget *form, Inifile &ini) {
     const QString section = form->objectName();
     const QRect outer = form->frameGeometry();
     ini.Writeinteger(section, QStringLiteral("Width"), outer.width());
@@ -211,7 +216,12 @@ void Loadformpos(QWidget *form, const QString &file) {
 }
 
 void Saveformvalues(QWidget *form, const QString &file) {
-    Inifile ini(file, Inifile::Mode::Writethrough);
+    Inifile ini(file, Inifile::Mode::Readall);
+    Saveformvalues(form, ini);
+    ini.Updatefile();
+}
+
+void Saveformvalues(QWidget *form, Inifile &ini) {
     const QString section = form->objectName();
     ini.Writestring(section, Sektionvorhanden, QStringLiteral("1"));
     ini.Writestring(Check, Wrotesuccesful, QStringLiteral("1"));

@@ -2,6 +2,7 @@
 #include <QSize>
 #include <QString>
 
+class Inifile;
 class QWidget;
 
 // Keeps a window's placement and the values of its controls in the settings file, in the
@@ -23,15 +24,20 @@ struct Placement {
 // then cut, left and top kept within 0 and the screen less 32.
 Placement Checkplacement(Placement stored, QSize screen);
 
-// Width, Height (outer size, frame included), Left, Top; each key on disk when written.
+// Width, Height (outer size, frame included), Left, Top. The file is replaced once, whole.
+// Throws Error naming the file; it then keeps its old content.
 void Saveformpos(QWidget *form, const QString &file);
+// The same into an INI held in memory, for the caller to write with everything else.
+void Saveformpos(QWidget *form, Inifile &ini);
 // Reads the placement back with the screen checks, and gives every file dialog the form owns
 // the settings folder as its initial folder.
 void Loadformpos(QWidget *form, const QString &file);
 
-// SektionVorhanden, the marker Check/WroteSuccesful, then every stored control's value.
-// Throws Error naming the file when a key cannot be written; what was written stays.
+// SektionVorhanden, the marker Check/WroteSuccesful, then every stored control's value. The
+// file is replaced once, whole: throws Error naming the file, which then keeps its old content.
 void Saveformvalues(QWidget *form, const QString &file);
+// The same into an INI held in memory, for the caller to write with everything else.
+void Saveformvalues(QWidget *form, Inifile &ini);
 // Refreshes the backup (file with ".bak") when the marker is there, otherwise restores the
 // file from the backup first; then restores the controls when the form's section is there.
 // A missing key or a value that does not read as its type leaves the control as it is.

@@ -3,6 +3,8 @@
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/Folders.h"
+#include "base/Inifile.h"
+#include "base/Tasks.h"
 #include "forms/Formstore.h"
 #include "forms/Numericedit.h"
 #include "settings/Combohistory.h"
@@ -82,8 +84,10 @@ Teinstellungsformular::Teinstellungsformular(QWidget *parent) : QDialog(parent) 
     Buildlayout();
     m_urllist = Combohistory(Url);
     m_verzeichnislist = Combohistory(Verzeichnis);
-    // Sees the program's end coming (closeEvent and eventFilter).
-    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void Teinstellungsformular::Programending() {
+    m_programending = true;
 }
 
 void Teinstellungsformular::Buildcontrols() {
@@ -130,7 +134,7 @@ void Teinstellungsformular::Buildcontrols() {
     Speedbutton2 = Makespeedbutton("Speedbutton2", QStyle::SP_ArrowUp, 0, highestHint, this);
     Sucheww = Makespeedbutton("Sucheww", QStyle::SP_FileDialogContentsView, 1, gapHint, this);
     Speedbutton3 = Makespeedbutton("Speedbutton3", QStyle::SP_ArrowUp, 1, highestHint, this);
-    connect(Speedbutton1, &QToolButton::clicked, this, [this] { Speedbutton1Click(); });
+    connect(Speedbutton1, &QToolButton::clicked, this, [this] { Startdetached(Speedbutton1Click()); });
     for (QToolButton *button : {Suchetele, Sucheww})
         connect(button, &QToolButton::clicked, this,
                 [this, button] { Sucheteleclick(button->property("Tag").toInt()); });
@@ -285,7 +289,7 @@ void Teinstellungsformular::FormCreate() {
     // The lists' error boxes are awaited while the program starts; the import goes on by
     // itself when they are closed.
     if (m_startupimport && !Verzeichnistext().trimmed().isEmpty())
-        m_startupimport();
+        Startdetached(m_startupimport());
 }
 
 std::optional<QString> Teinstellungsformular::FormClose() {
@@ -298,8 +302,13 @@ std::optional<QString> Teinstellungsformular::FormClose() {
             failures << Errortext(error);
         }
     };
-    attempt([&] { Saveformpos(this, file); });
-    attempt([&] { Saveformvalues(this, file); });
+    // The settings file is built in memory and replaced once: whole or not at all.
+    attempt([&] {
+        Inifile ini(file, Inifile::Mode::Readall);
+        Saveformpos(this, ini);
+        Saveformvalues(this, ini);
+        ini.Updatefile();
+    });
     Comboboxupdate();
     attempt([&] { Writelines(Companionfile(QStringLiteral(".list")), Listforfile(Urllist().items())); });
     attempt(
@@ -329,16 +338,17 @@ void Teinstellungsformular::closeEvent(QCloseEvent *event) {
         return;
     }
     event->ignore(); // the box needs the dialog; it closes if the person says so
-    Offerclosing(*failure);
+    Startdetached(Offerclosing(*failure));
 }
 
 QCoro::Task<> Teinstellungsformular::Offerclosing(QString failure) {
-    m_offering = true;
-    const bool close = co_await Boxes().Ask(
-        failure +
-        QStringLiteral(
-            "\r\rDie genannten Dateien behalten ihren bisherigen Inhalt. Einstellungen trotzdem schließen?"));
-    m_offering = false;
+    bool close = false;
+    {
+        Flagscope offering(m_offering);
+        close = co_await Boxes().Ask(failure +
+                                     QStringLiteral("\r\rDie genannten Dateien behalten ihren bisherigen "
+                                                    "Inhalt. Einstellungen trotzdem schließen?"));
+    }
     if (!close)
         co_return;
     // Queued: the answer may come while the refused close is still on the stack.
@@ -358,15 +368,6 @@ void Teinstellungsformular::Bitbtn1Click() {
 }
 
 bool Teinstellungsformular::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == QCoreApplication::instance()) {
-        if (event->type() == QEvent::Quit) {
-            // Qt closes every window on the way out. Should a window refuse and the program
-            // go on, the next turn of the event loop makes closing the dialog save again.
-            m_programending = true;
-            QTimer::singleShot(0, this, [this] { m_programending = false; });
-        }
-        return false;
-    }
     // Leaving means focus moving to another control of the dialog: not the box's own list
     // opening (which may also say "other reason"), and not the dialog losing the focus to
     // another window or being hidden.

@@ -92,6 +92,10 @@ public:
     QToolButton *Speedbutton3 = nullptr;
     QPushButton *Bitbtn1 = nullptr;
 
+    // The main window has closed and the program ends: Qt may close the dialog on the way out,
+    // which saves nothing (its values are saved only when the person closes it).
+    void Programending();
+
     void reject() override;
 
 protected:

@@ -195,16 +195,20 @@ private slots:
 
     void aFailedSaveOffersToCloseAnyway_data() {
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<bool>("open"); // the dialog afterwards
-        QTest::newRow("No keeps the dialog open") << "Nein" << true;
-        QTest::newRow("Yes closes it without saving") << "Ja" << false;
+        QTest::addColumn<bool>("open");   // the dialog afterwards
+        QTest::addColumn<bool>("nearly"); // the disk has room for all but the last few bytes
+        QTest::newRow("No keeps the dialog open") << "Nein" << true << false;
+        QTest::newRow("Yes closes it without saving") << "Ja" << false << false;
+        QTest::newRow("a disk full a few bytes before the end changes no key") << "Nein" << true << true;
     }
     void aFailedSaveOffersToCloseAnyway() {
         QFETCH(QString, answer);
         QFETCH(bool, open);
+        QFETCH(bool, nearly);
         Start start;
         start.settings.setVerzeichnistext(m_folder->path());
         start.settings.Verzeichnisexit();
+        start.settings.move(30, 40);
         start.settings.show();
         QVERIFY(QTest::qWaitForWindowExposed(&start.settings));
         QVERIFY(start.settings.close()); // a first close writes every file
@@ -215,10 +219,11 @@ private slots:
 
         start.settings.show();
         QVERIFY(QTest::qWaitForWindowExposed(&start.settings));
+        start.settings.move(50, 60); // the placement, written first, fits in its old size
         start.settings.Telestart->setValueInt(4242);
         start.boxes.answers = {answer};
         {
-            Filesizelimit limit(16); // the settings disk is full
+            Filesizelimit limit(nearly ? ini.size() + 1 : 16); // the settings disk is full
             start.settings.close();
         }
         QTRY_COMPARE(start.settings.isVisible(), open);
@@ -227,8 +232,9 @@ private slots:
         QCOMPARE(asked[0].box, Recordingdialogs::Box::Question);
         const QString question = asked[0].texts.value(0);
         for (const char *extension : {".ini", ".list", ".verz"})
-            QVERIFY2(question.contains(Companion(extension) +
-                                       " kann nicht geschrieben werden: Die Datei ist zu groß"),
+            QVERIFY2((nearly && QByteArray(extension) != ".ini") ||
+                         question.contains(Companion(extension) +
+                                           " kann nicht geschrieben werden: Die Datei ist zu groß"),
                      qPrintable(question));
         QVERIFY2(question.endsWith("Einstellungen trotzdem schließen?"), qPrintable(question));
         QCOMPARE(Read(Companion(".ini")), ini);
