@@ -2,7 +2,9 @@
 
 #include "Buildsettings.h"
 #include "about/Version.h"
+#include "base/Dialogs.h"
 #include "base/Folders.h"
+#include "base/Tasks.h"
 #include "download/Protocol.h"
 
 #include <QApplication>
@@ -100,7 +102,7 @@ void Tinfodialog::Buildcontrols() {
     setTabOrder(Getnewversion, Homepagebut);
     setTabOrder(Homepagebut, Emailbut);
     connect(Okbut, &QPushButton::clicked, this, &Tinfodialog::Okbutclick);
-    connect(Getnewversion, &QPushButton::clicked, this, [this] { Getnewversionclick(); });
+    connect(Getnewversion, &QPushButton::clicked, this, &Tinfodialog::Getnewversionclick);
     connect(Homepagebut, &QPushButton::clicked, this, &Tinfodialog::Homepagebutclick);
     connect(Emailbut, &QPushButton::clicked, this, &Tinfodialog::Emailbutclick);
 }
@@ -140,8 +142,11 @@ void Tinfodialog::Okbutclick() {
     close(); // hidden, kept for the program run
 }
 
-QCoro::Task<> Tinfodialog::Getnewversionclick() {
-    return m_check->Run();
+void Tinfodialog::Getnewversionclick() {
+    // Whatever escapes the check is shown in a box; the check stays usable for the next try.
+    Startdetached(m_check->Run(), [this](const QString &failure) {
+        Startdetached(m_check->Boxes().Tell(Dialogs::Kind::Error, failure));
+    });
 }
 
 void Tinfodialog::Homepagebutclick() {

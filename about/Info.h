@@ -29,7 +29,8 @@ public:
     // Handlers, named after their controls.
     void FormShow();
     void Okbutclick();
-    QCoro::Task<> Getnewversionclick();
+    // Starts the update check; it runs on by itself.
+    void Getnewversionclick();
     void Homepagebutclick();
     void Emailbutclick();
 

@@ -5,6 +5,7 @@
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/Folders.h"
+#include "base/Tasks.h"
 #include "download/Http.h"
 
 #include <QDir>
@@ -69,8 +70,8 @@ QCoro::Task<double> Updatecheck::Readservernumber() {
 
 QCoro::Task<> Updatecheck::Run() {
     if (m_running)
-        co_return; // one check at a time: its boxes are already in front of the person
-    m_running = true;
+        co_return;                // one check at a time: its boxes are already in front of the person
+    Flagscope running(m_running); // reset also when something escapes
     m_http.Setreadtimeout(Readtimeout);
     const double server = co_await Readservernumber();
     if (Ownnumber) {
@@ -84,7 +85,6 @@ QCoro::Task<> Updatecheck::Run() {
                 co_await Fetcharchive(own, server);
         }
     }
-    m_running = false;
 }
 
 QCoro::Task<> Updatecheck::Fetcharchive(double own, double server) {

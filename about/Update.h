@@ -34,6 +34,8 @@ public:
     using Status = std::function<void(const QString &text)>;
     using Opener = std::function<bool(const QUrl &file)>;
     Updatecheck(Http &http, Dialogs &dialogs, Infotexts texts, Status status, Opener opener);
+    // The boxes the check shows.
+    Dialogs &Boxes() const { return m_dialogs; }
 
     // Getnewversionclick.
     QCoro::Task<> Run();

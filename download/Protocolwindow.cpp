@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/Folders.h"
+#include "base/Tasks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +34,7 @@ Tprotokollfenster::Tprotokollfenster(QWidget *parent) : QDialog(parent) {
 
     Savebutton = new QPushButton(QStringLiteral("&Speichern..."), this);
     Savebutton->setToolTip(QStringLiteral("Speichert das Protokoll in eine Datei Ihrer Wahl"));
-    connect(Savebutton, &QPushButton::clicked, this, [this] { Saveclick(); });
+    connect(Savebutton, &QPushButton::clicked, this, [this] { Startdetached(Saveclick()); });
     auto *close = new QPushButton(QStringLiteral("S&chließen"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 

@@ -41,6 +41,7 @@ public:
     }
     void Runstep() override { tally.Step(); }
     void Runend() override { ++runends; }
+    void Runnote(const QString &note) override { notes << note; }
     void Showpicture(const QImage &shown) override { picture = shown; }
 
     QList<Markrecord> marks;
@@ -54,6 +55,7 @@ public:
     QStringList outcomes; // the image names of the outcomes, in order
     Runtally tally;       // counted as the window counts
     int runbegins = 0, runends = 0;
+    QStringList notes;
     // Hooks a test acts through at a given moment of a run (Cancel as a line appears).
     std::function<void(const QString &)> onstatus2, onprotocol;
 };
