@@ -60,7 +60,7 @@ QCoro::Task<double> Updatecheck::Readservernumber() {
     try {
         const Httpreply head = co_await m_http.Head(url);
         Filelen = head.contentlength;
-        const Httpreply answer = co_await m_http.Get(url, 1024 * 1024, progress);
+        const Httpreply answer = co_await m_http.Get(url, qint64(1024) * 1024, progress);
         number = Servernumber(answer.body);
     } catch (const std::exception &) {
         number.reset();

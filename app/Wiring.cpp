@@ -2,7 +2,7 @@
 
 #include "about/Info.h"
 #include "download/Orbelindownloadermain.h"
-#include "download/Protocolwindow.h"
+#include "download/Protokollfenster.h"
 #include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
 

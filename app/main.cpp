@@ -4,7 +4,7 @@
 #include "app/Wiring.h"
 #include "base/Folders.h"
 #include "download/Orbelindownloadermain.h"
-#include "download/Protocolwindow.h"
+#include "download/Protokollfenster.h"
 #include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
 

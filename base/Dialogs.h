@@ -31,9 +31,9 @@ public:
         QString extension; // appended to a typed name without one (save only), without "."
     };
     // The full path of the chosen file, or nothing when cancelled. Pass a named Filechoice:
-    // this compiler mishandles an aggregate built inside a co_await expression.
-    virtual QCoro::Task<std::optional<QString>> Openfile(const Filechoice &choice) = 0;
-    virtual QCoro::Task<std::optional<QString>> Savefile(const Filechoice &choice) = 0;
+    // GCC 12 mishandles an aggregate built inside a co_await expression.
+    virtual QCoro::Task<std::optional<QString>> Openfile(Filechoice choice) = 0;
+    virtual QCoro::Task<std::optional<QString>> Savefile(Filechoice choice) = 0;
     // A folder at or below root (any folder when root is empty), starting at start; the
     // chosen folder, or nothing when cancelled.
     virtual QCoro::Task<std::optional<QString>> Choosefolder(QString title, QString root, QString start) = 0;

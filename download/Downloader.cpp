@@ -182,6 +182,7 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
 
     m_settings.Normalize();
     const QString folder = Targetfolder(Downloadfolder(m_settings), m_settings);
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
     const Fetchqueue::Upcoming upcoming = [this, camera, folder](qint64 number) -> std::optional<Fetchorder> {
         if (!Inimagerange(number))
             return std::nullopt;

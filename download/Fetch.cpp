@@ -89,6 +89,7 @@ void Fetcher::httpWork(qint64 count) {
 
 QCoro::Task<> Fetcher::Showimage(QString path) {
     QImage picture;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
     const std::function<void()> decode = [&picture, path] { picture = Previewjpeg(path); };
     co_await Offthread(decode);
     m_view.Showpicture(picture);
@@ -140,6 +141,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
             throw Httperror(QStringLiteral("Anfrage abgebrochen"), 0);
         Htmlscan scan;
         const qint64 filelen = result.filelen;
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
         const Http::Progress progress = [this, turn, filelen](qint64 count) {
             if (turn->live) {
                 Filelen = filelen;

@@ -49,6 +49,7 @@ QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, i
     // highest down to 00. (The lambda takes copies: this compiler mishandles references to
     // a coroutine's locals.)
     const qint64 directories = std::max(0, highest + 1);
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
     const Fetchqueue::Upcoming upcoming = [this, camera, folder, start, highest,
                                            directories](qint64 position) -> std::optional<Fetchorder> {
         const qint64 number = start - position / directories;

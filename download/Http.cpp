@@ -109,6 +109,7 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
         else if (m_stop == Stop::None)
             m_stop = reason; // the rest read after the reply finished
     };
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
     auto take = [&, reply](const QByteArray &part) {
         if (part.isEmpty() || m_stop != Stop::None)
             return;

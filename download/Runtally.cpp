@@ -1,5 +1,7 @@
 #include "download/Runtally.h"
 
+#include <cmath>
+
 #include "download/Fetch.h"
 
 #include <QLocale>
@@ -41,11 +43,11 @@ QString Runtally::Progresstext(qint64 elapsedms) const {
     QStringList parts{QStringLiteral("%1 von %2").arg(done).arg(total)};
     for (const Part &part : Counts())
         parts << part.text;
-    const double seconds = elapsedms / 1000.0;
+    const double seconds = static_cast<double>(elapsedms) / 1000.0;
     if (done > 0 && seconds > 0.5) {
-        const double rate = done / seconds;
+        const double rate = static_cast<double>(done) / seconds;
         parts << QLocale().toString(rate, 'f', 1) + QStringLiteral(" Bilder/s");
-        const qint64 left = qint64((total - done) / rate + 0.5);
+        const qint64 left = std::llround(static_cast<double>(total - done) / rate);
         if (total > done)
             parts << QStringLiteral("noch %1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
     }

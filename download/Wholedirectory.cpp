@@ -52,6 +52,7 @@ QCoro::Task<> Downloader::Downloadpath() {
     Clearstop();
     m_fetcher.Clearstrip();
     m_settings.Comboboxupdate();
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
     const Fetchqueue::Upcoming upcoming = [this, folder,
                                            links](qint64 position) -> std::optional<Fetchorder> {
         const QString &link = links[position];

@@ -36,11 +36,11 @@ QList<QObject *> Storedcontrols(QWidget *form) {
         QObject *parent = child->parent();
         if (qobject_cast<QComboBox *>(parent) || qobject_cast<QAbstractSpinBox *>(parent))
             continue; // the inner edit of a composite control
+        const auto *action = qobject_cast<QAction *>(child);
         if (qobject_cast<QLineEdit *>(child) || qobject_cast<QComboBox *>(child) ||
             qobject_cast<QCheckBox *>(child) || qobject_cast<QListWidget *>(child) ||
-            qobject_cast<QDateTimeEdit *>(child) || qobject_cast<QAbstractSlider *>(child))
-            controls << child;
-        else if (auto *action = qobject_cast<QAction *>(child); action && action->isCheckable())
+            qobject_cast<QDateTimeEdit *>(child) || qobject_cast<QAbstractSlider *>(child) ||
+            (action && action->isCheckable()))
             controls << child;
     }
     return controls;

@@ -84,7 +84,7 @@ QCoro::Task<std::optional<QString>> Windowdialogs::Input(QString caption, QStrin
     co_return box->textValue();
 }
 
-QCoro::Task<std::optional<QString>> Windowdialogs::Choosefile(const Filechoice &choice, bool save) {
+QCoro::Task<std::optional<QString>> Windowdialogs::Choosefile(Filechoice choice, bool save) {
     const Box dialog(new QFileDialog(m_owner, choice.title, choice.folder));
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -98,11 +98,11 @@ QCoro::Task<std::optional<QString>> Windowdialogs::Choosefile(const Filechoice &
     co_return Firstchosen(dialog.get(), result);
 }
 
-QCoro::Task<std::optional<QString>> Windowdialogs::Openfile(const Filechoice &choice) {
+QCoro::Task<std::optional<QString>> Windowdialogs::Openfile(Filechoice choice) {
     return Choosefile(choice, false);
 }
 
-QCoro::Task<std::optional<QString>> Windowdialogs::Savefile(const Filechoice &choice) {
+QCoro::Task<std::optional<QString>> Windowdialogs::Savefile(Filechoice choice) {
     return Choosefile(choice, true);
 }
 
@@ -114,11 +114,12 @@ QCoro::Task<std::optional<QString>> Windowdialogs::Choosefolder(QString title, Q
         // Qt's own chooser, so that it can be held inside the root: leaving it leads back.
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         QFileDialog *chooser = dialog.get();
-        QObject::connect(chooser, &QFileDialog::directoryEntered, chooser,
-                         [chooser, root](const QString &entered) {
-                             if (!Isinside(entered, root))
-                                 chooser->setDirectory(root);
-                         });
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
+        const auto holdinside = [chooser, root](const QString &entered) {
+            if (!Isinside(entered, root))
+                chooser->setDirectory(root);
+        };
+        QObject::connect(chooser, &QFileDialog::directoryEntered, chooser, holdinside);
     }
     const int result = co_await Openandwait(dialog.get());
     const std::optional<QString> chosen = Firstchosen(dialog.get(), result);

@@ -15,14 +15,14 @@ public:
     QCoro::Task<> Tell(Kind kind, QString message) override;
     QCoro::Task<bool> Ask(QString question) override;
     QCoro::Task<std::optional<QString>> Input(QString caption, QString prompt, QString text) override;
-    QCoro::Task<std::optional<QString>> Openfile(const Filechoice &choice) override;
-    QCoro::Task<std::optional<QString>> Savefile(const Filechoice &choice) override;
+    QCoro::Task<std::optional<QString>> Openfile(Filechoice choice) override;
+    QCoro::Task<std::optional<QString>> Savefile(Filechoice choice) override;
     QCoro::Task<std::optional<QString>> Choosefolder(QString title, QString root, QString start) override;
     void Beginbusy() override;
     void Endbusy() override;
 
 private:
-    QCoro::Task<std::optional<QString>> Choosefile(const Filechoice &choice, bool save);
+    QCoro::Task<std::optional<QString>> Choosefile(Filechoice choice, bool save);
 
     QWidget *m_owner;
 };

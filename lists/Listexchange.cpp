@@ -45,8 +45,8 @@ int Firstnotone(const Registry &registry, Camera camera) {
 }
 
 namespace {
-// The folder of a chosen file, with its separator.
-QString Folderof(const QString &file) {
+// The folder of a chosen file, with its separator (base's Folderof gives it without).
+QString Chosenfolder(const QString &file) {
     return Appendchar(QFileInfo(file).path(), QDir::separator());
 }
 
@@ -65,7 +65,7 @@ QCoro::Task<> Listexchange::Exportlists() {
     const std::optional<QString> chosen = co_await m_dialogs.Savefile(choice);
     if (!chosen)
         co_return;
-    const QString folder = Folderof(*chosen);
+    const QString folder = Chosenfolder(*chosen);
     int highestnac = 0, highestwac = 0, nacs = 0, wacs = 0;
     std::optional<QString> failure;
     try {
@@ -91,18 +91,17 @@ QCoro::Task<> Listexchange::Exportlists() {
                                 .arg(nacs));
 }
 
-QCoro::Task<bool> Listexchange::Readlist(const QString &path, Camera camera, qint64 &count) {
-    count = 0;
-    bool read = true;
+QCoro::Task<std::optional<qint64>> Listexchange::Readlist(QString path, Camera camera) {
+    std::optional<qint64> count;
     try {
         count = Readflags(path, m_registry, camera);
     } catch (const std::exception &) {
-        read = false;
+        count.reset();
     }
-    if (!read)
+    if (!count)
         co_await m_dialogs.Tell(Dialogs::Kind::Error,
                                 QStringLiteral("Datei %1 kann nicht geöffnet werden !").arg(path));
-    co_return read;
+    co_return count;
 }
 
 QCoro::Task<> Listexchange::Importlists(bool init) {
@@ -122,20 +121,20 @@ QCoro::Task<> Listexchange::Importlists(bool init) {
     }
     folder = Appendchar(folder, QDir::separator());
     m_registry.Clear();
-    qint64 wacs = 0, nacs = 0;
-    const bool wacread = co_await Readlist(folder + Waclist, Camera::Wac, wacs);
-    if (wacread)
-        m_settings.setValueInt(Number::Wwstart, int(wacs + 1));
-    const bool nacread = co_await Readlist(folder + Naclist, Camera::Nac, nacs);
-    if (nacread)
-        m_settings.setValueInt(Number::Telestart, int(nacs + 1));
+    const std::optional<qint64> wacs = co_await Readlist(folder + Waclist, Camera::Wac);
+    if (wacs)
+        m_settings.setValueInt(Number::Wwstart, int(*wacs + 1));
+    const std::optional<qint64> nacs = co_await Readlist(folder + Naclist, Camera::Nac);
+    if (nacs)
+        m_settings.setValueInt(Number::Telestart, int(*nacs + 1));
     if (!init)
-        co_await m_dialogs.Tell(
-            Dialogs::Kind::Information,
-            QStringLiteral("Dateien eingelesen: %1 WAC und %2 NAC Einträge").arg(wacs).arg(nacs));
+        co_await m_dialogs.Tell(Dialogs::Kind::Information,
+                                QStringLiteral("Dateien eingelesen: %1 WAC und %2 NAC Einträge")
+                                    .arg(wacs.value_or(0))
+                                    .arg(nacs.value_or(0)));
 }
 
-QCoro::Task<bool> Listexchange::Writechosen(const std::optional<QString> &file, Camera camera, int highest) {
+QCoro::Task<bool> Listexchange::Writechosen(std::optional<QString> file, Camera camera, int highest) {
     if (!file)
         co_return true; // a cancelled dialog skips only its file
     std::optional<QString> failure;
@@ -202,27 +201,26 @@ QCoro::Task<> Listexchange::Importinformation() {
     if (!nacfile)
         co_return;
     m_registry.Clear();
-    qint64 nacs = 0;
-    const bool nacread = co_await Readlist(*nacfile, Camera::Nac, nacs);
-    if (nacread) {
+    const std::optional<qint64> nacs = co_await Readlist(*nacfile, Camera::Nac);
+    if (nacs) {
         m_settings.setValueInt(Number::Telestart, Firstnotone(m_registry, Camera::Nac));
-        m_settings.setValueInt(Number::Teleend, int(nacs));
+        m_settings.setValueInt(Number::Teleend, int(*nacs));
     }
     co_await m_dialogs.Tell(
         Dialogs::Kind::Information,
-        QStringLiteral("NAC Datei eingelesen: %1 NAC Einträge\rWählen Sie nun die WAC Datei aus.").arg(nacs));
+        QStringLiteral("NAC Datei eingelesen: %1 NAC Einträge\rWählen Sie nun die WAC Datei aus.")
+            .arg(nacs.value_or(0)));
     choice.title = QStringLiteral("WAC Liste importieren");
     choice.folder = QFileInfo(*nacfile).path();
     choice.name = QFileInfo(*nacfile).fileName();
     const std::optional<QString> wacfile = co_await m_dialogs.Openfile(choice);
     if (!wacfile)
         co_return;
-    qint64 wacs = 0;
-    const bool wacread = co_await Readlist(*wacfile, Camera::Wac, wacs);
-    if (wacread) {
+    const std::optional<qint64> wacs = co_await Readlist(*wacfile, Camera::Wac);
+    if (wacs) {
         m_settings.setValueInt(Number::Wwstart, Firstnotone(m_registry, Camera::Wac));
-        m_settings.setValueInt(Number::Wwend, int(wacs));
+        m_settings.setValueInt(Number::Wwend, int(*wacs));
     }
     co_await m_dialogs.Tell(Dialogs::Kind::Information,
-                            QStringLiteral("WAC Datei eingelesen: %1 WAC Einträge").arg(wacs));
+                            QStringLiteral("WAC Datei eingelesen: %1 WAC Einträge").arg(wacs.value_or(0)));
 }

@@ -50,12 +50,12 @@ public:
     static inline const QString Waclist = QStringLiteral("wacliste.bin");
 
 private:
-    // Reads one list into the registry; false, after the error box naming path, when it
-    // cannot be read. count is the number of bytes read (0 after a failure).
-    QCoro::Task<bool> Readlist(const QString &path, Camera camera, qint64 &count);
+    // Reads one list into the registry: the number of bytes read, or nothing, after the
+    // error box naming path, when it cannot be read.
+    QCoro::Task<std::optional<qint64>> Readlist(QString path, Camera camera);
     // Writes the flags to the chosen file (nothing when the dialog was cancelled); false,
     // after the error box, when it cannot be written.
-    QCoro::Task<bool> Writechosen(const std::optional<QString> &file, Camera camera, int highest);
+    QCoro::Task<bool> Writechosen(std::optional<QString> file, Camera camera, int highest);
 
     Registry &m_registry;
     Settingsvalues &m_settings;

@@ -4,7 +4,7 @@
 #include "download/Downloader.h"
 #include "download/Fetch.h"
 #include "download/Orbelindownloadermain.h"
-#include "download/Protocolwindow.h"
+#include "download/Protokollfenster.h"
 #include "download/Statusstrip.h"
 #include "forms/Captionlabel.h"
 #include "forms/Numericedit.h"

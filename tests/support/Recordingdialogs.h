@@ -41,10 +41,10 @@ public:
     QCoro::Task<std::optional<QString>> Input(QString caption, QString prompt, QString text) override {
         co_return Answer(Box::Input, {caption, prompt, text});
     }
-    QCoro::Task<std::optional<QString>> Openfile(const Filechoice &choice) override {
+    QCoro::Task<std::optional<QString>> Openfile(Filechoice choice) override {
         co_return Answer(Box::Openfile, Texts(choice));
     }
-    QCoro::Task<std::optional<QString>> Savefile(const Filechoice &choice) override {
+    QCoro::Task<std::optional<QString>> Savefile(Filechoice choice) override {
         co_return Answer(Box::Savefile, Texts(choice));
     }
     QCoro::Task<std::optional<QString>> Choosefolder(QString title, QString root, QString start) override {

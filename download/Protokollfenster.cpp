@@ -1,4 +1,4 @@
-#include "download/Protocolwindow.h"
+#include "download/Protokollfenster.h"
 
 #include "base/Error.h"
 #include "base/Files.h"
