@@ -35,22 +35,18 @@ private slots:
         QTest::addColumn<Stored>("stored");
         QTest::addColumn<int>("requests"); // HEAD only, or HEAD and GET
 
+        // clang-format off
         const QByteArray small = Jpegofsize(6143);
         QTest::newRow("6143 bytes is 5 KByte, below the window")
-            << Answer::Image(small) << Outcome::Skipped << Name + " (6143) Bytes wird übersprungen" << true
-            << Stored::Nothing << 1;
+            << Answer::Image(small) << Outcome::Skipped << Name + " (6143) Bytes wird übersprungen" << true << Stored::Nothing << 1;
         QTest::newRow("6144 bytes is 6 KByte and is fetched")
-            << Answer::Image(Jpegofsize(6144)) << Outcome::Stored << "Nur HTML: " + Name + " (6144) Bytes"
-            << true << Stored::Body << 2;
+            << Answer::Image(Jpegofsize(6144)) << Outcome::Stored << "Nur HTML: " + Name + " (6144) Bytes" << true << Stored::Body << 2;
         QTest::newRow("205823 bytes is 200 KByte and is fetched")
-            << Answer::Image(Jpegofsize(205823)) << Outcome::Stored << "Nur HTML: " + Name + " (205823) Bytes"
-            << true << Stored::Body << 2;
+            << Answer::Image(Jpegofsize(205823)) << Outcome::Stored << "Nur HTML: " + Name + " (205823) Bytes" << true << Stored::Body << 2;
         QTest::newRow("205824 bytes is 201 KByte, above the window")
-            << Answer::Image(Jpegofsize(205824)) << Outcome::Skipped
-            << Name + " (205824) Bytes wird übersprungen" << true << Stored::Nothing << 1;
+            << Answer::Image(Jpegofsize(205824)) << Outcome::Skipped << Name + " (205824) Bytes wird übersprungen" << true << Stored::Nothing << 1;
         QTest::newRow("200000 bytes of every byte value are stored unchanged")
-            << Answer::Image(Jpegofsize(200000)) << Outcome::Stored << "Nur HTML: " + Name + " (200000) Bytes"
-            << true << Stored::Body << 2;
+            << Answer::Image(Jpegofsize(200000)) << Outcome::Stored << "Nur HTML: " + Name + " (200000) Bytes" << true << Stored::Body << 2;
 
         const QString notfound = Name + " wurde nicht gefunden";
         Answer nolength = Answer::Image(Jpegofsize(10000));
@@ -62,14 +58,11 @@ private slots:
         QTest::newRow("a length of 0 is not found")
             << zero << Outcome::Notfound << notfound << false << Stored::Nothing << 1;
         QTest::newRow("text/html is not found")
-            << Answer::Image(Jpegofsize(10000), "text/html") << Outcome::Notfound << notfound << false
-            << Stored::Nothing << 1;
+            << Answer::Image(Jpegofsize(10000), "text/html") << Outcome::Notfound << notfound << false << Stored::Nothing << 1;
         QTest::newRow("a missing content type is not found")
-            << Answer{.headers = {}, .body = Jpegofsize(10000)} << Outcome::Notfound << notfound << false
-            << Stored::Nothing << 1;
+            << Answer{.headers = {}, .body = Jpegofsize(10000)} << Outcome::Notfound << notfound << false << Stored::Nothing << 1;
         QTest::newRow("Image/JPEG in another letter case passes")
-            << Answer::Image(Jpegofsize(10000), "Image/JPEG") << Outcome::Stored
-            << "Nur HTML: " + Name + " (10000) Bytes" << true << Stored::Body << 2;
+            << Answer::Image(Jpegofsize(10000), "Image/JPEG") << Outcome::Stored << "Nur HTML: " + Name + " (10000) Bytes" << true << Stored::Body << 2;
         Answer partial = Answer::Image(Jpegofsize(10000));
         partial.statusline = "HTTP/1.1 206 Partial Content";
         QTest::newRow("a status other than 200 is not found")
@@ -80,31 +73,26 @@ private slots:
             << Answer::Image(page) << Outcome::Notfound << notfound << false << Stored::Old << 2;
 
         QTest::newRow("404 is a failure with the status line and leaves Lastok")
-            << Answer::Status("HTTP/1.1 404 Not Found") << Outcome::Failed << Name + " HTTP/1.1 404 Not Found"
-            << true << Stored::Nothing << 1;
+            << Answer::Status("HTTP/1.1 404 Not Found") << Outcome::Failed << Name + " HTTP/1.1 404 Not Found" << true << Stored::Nothing << 1;
         Answer moved = Answer::Status("HTTP/1.1 302 Found");
         moved.headers << "Location: http://127.0.0.1:1/elsewhere.jpg";
         QTest::newRow("a redirect is a failure")
             << moved << Outcome::Failed << Name + " HTTP/1.1 302 Found" << true << Stored::Nothing << 1;
         QTest::newRow("an image of another type is written, then fails to show")
-            << Answer::Image(Png(100, 100) + QByteArray(8000, '\0'), "image/png") << Outcome::Failed << ""
-            << true << Stored::Body << 2;
+            << Answer::Image(Png(100, 100) + QByteArray(8000, '\0'), "image/png") << Outcome::Failed << "" << true << Stored::Body << 2;
         Answer shortbody = Answer::Image(QByteArray(10, '\xFF'));
         shortbody.headannounced = 47000;
         QTest::newRow("a body shorter than announced is a failure and is not stored")
-            << shortbody << Outcome::Failed
-            << Name + " 10 Bytes empfangen, angekündigt waren 47000 Bytes: nicht gespeichert" << true
-            << Stored::Old << 2;
+            << shortbody << Outcome::Failed << Name + " 10 Bytes empfangen, angekündigt waren 47000 Bytes: nicht gespeichert" << true << Stored::Old << 2;
         Answer longbody = Answer::Image(Jpegofsize(20000));
         longbody.headannounced = 10000;
         QTest::newRow("a body longer than announced is a failure and is not stored")
-            << longbody << Outcome::Failed
-            << Name + " 20000 Bytes empfangen, angekündigt waren 10000 Bytes: nicht gespeichert" << true
-            << Stored::Old << 2;
+            << longbody << Outcome::Failed << Name + " 20000 Bytes empfangen, angekündigt waren 10000 Bytes: nicht gespeichert" << true << Stored::Old << 2;
         Answer cut = Answer::Image(Jpegofsize(50000));
         cut.closeafter = 20000;
         QTest::newRow("a connection closed mid-body is a failure and writes nothing")
             << cut << Outcome::Failed << "" << true << Stored::Old << 2;
+        // clang-format on
     }
     void outcomes() {
         QFETCH(Answer, answer);
