@@ -578,54 +578,26 @@ private slots:
 
     void closingDuringARunEndsTheRunFirst_data() {
         QTest::addColumn<int>("connections");
-        QTest::newRow("one connection") << 1;
-        QTest::newRow("four connections, three of them ahead") << 4;
+        QTest::addColumn<bool>("afterhead"); // the close comes as the first HEAD is answered
+        QTest::newRow("one connection, the HEAD under way") << 1 << false;
+        QTest::newRow("four connections, three of them ahead, the HEADs under way") << 4 << false;
+        QTest::newRow("one connection, right after the HEAD, before the GET") << 1 << true;
+        QTest::newRow("four connections, right after the first HEAD, before its GET") << 4 << true;
     }
     void closingDuringARunEndsTheRunFirst() {
+        // Either every answer waits 3 s, or every body would trickle for 4.5 s.
         QFETCH(int, connections);
+        QFETCH(bool, afterhead);
         Scriptedserver server;
-        Answer slow = Answer::Image(Jpegofsize(9000));
-        slow.delayms = 3000;
+        Answer answer = Answer::Image(Jpegofsize(9000));
+        if (afterhead) {
+            answer.tricklems = 50;
+            answer.tricklebytes = 100;
+        } else {
+            answer.delayms = 3000;
+        }
         for (const char *name : {"N00000001.jpg", "N00000002.jpg", "N00000003.jpg", "N00000004.jpg"})
-            server.Serve(QStringLiteral("/raw/") + QLatin1String(name), slow);
-        Torbelindownloader window;
-        Teinstellungsformular settings(&window);
-        Pointat(window, settings, server, 5);
-        settings.setValueInt(Number::Verbindungen, connections);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-        window.Downloadtelebutclick(Camera::Nac);
-        // The HEAD of number 1 is under way, and with more connections those of the next ones.
-        QTRY_COMPARE(server.Requests().size(), connections);
-        QVERIFY(!window.close());
-        QVERIFY(window.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 2000); // long before the server would answer
-        QVERIFY(!window.Running());
-        QCOMPARE(server.Requests().size(), connections); // no further number was begun
-        for (const char *name : {"N00000001.jpg", "N00000002.jpg", "N00000003.jpg", "N00000004.jpg"})
-            QVERIFY(!m_folder->Exists(QStringLiteral("Bilder/") + QLatin1String(name)));
-        QVERIFY(!m_folder->Exists("Bilder/N00000001.jpg"));
-        const QByteArray erg = m_folder->Read("Orbelin Image Downloader/" + Ergfilename());
-        QVERIFY2(erg.contains("N00000001.jpg Anfrage abgebrochen\r\n"), erg.constData());
-        QVERIFY2(erg.contains("\r\nEnde: "), erg.constData());
-    }
-
-    void closingRightAfterAHeadSendsNoGet_data() {
-        QTest::addColumn<int>("connections");
-        QTest::newRow("one connection") << 1;
-        QTest::newRow("four connections, three of them ahead") << 4;
-    }
-    void closingRightAfterAHeadSendsNoGet() {
-        // Every body would trickle for 4.5 s; the close comes as the first HEAD is answered,
-        // before its GET.
-        QFETCH(int, connections);
-        Scriptedserver server;
-        Answer trickle = Answer::Image(Jpegofsize(9000));
-        trickle.tricklems = 50;
-        trickle.tricklebytes = 100;
-        for (const char *name : {"N00000001.jpg", "N00000002.jpg", "N00000003.jpg", "N00000004.jpg"})
-            server.Serve(QStringLiteral("/raw/") + QLatin1String(name), trickle);
+            server.Serve(QStringLiteral("/raw/") + QLatin1String(name), answer);
         Hookedwindow window;
         Teinstellungsformular settings(&window);
         Pointat(window, settings, server, 5);
@@ -633,15 +605,23 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         bool refused = false;
-        window.onstatus2 = [&](const QString &text) {
-            if (text.startsWith(QStringLiteral("Downloadgröße")) && !refused)
-                refused = !window.close();
-        };
+        if (afterhead)
+            window.onstatus2 = [&](const QString &text) {
+                if (text.startsWith(QStringLiteral("Downloadgröße")) && !refused)
+                    refused = !window.close();
+            };
 
         window.Downloadtelebutclick(Camera::Nac);
-        QTRY_VERIFY(refused); // the close waits for the run
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 2500);
+        if (!afterhead) {
+            // The HEAD of number 1 is under way, and with more connections those of the next ones.
+            QTRY_COMPARE(server.Requests().size(), connections);
+            refused = !window.close();
+        }
+        QTRY_VERIFY(refused);                                // the close waits for the run
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 2500); // long before the server would answer
         QVERIFY(!window.Running());
+        if (!afterhead)
+            QCOMPARE(server.Requests().size(), connections); // no further number was begun
         for (const Scriptedserver::Request &request : server.Requests())
             QVERIFY2(request.method != "GET" || !request.path.endsWith("N00000001.jpg"),
                      request.head.constData());
