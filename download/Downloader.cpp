@@ -57,10 +57,17 @@ void Downloader::Abortnow() {
         m_queue->Abort();
 }
 
-void Downloader::Clearstop() {
+void Downloader::Reset() {
     m_stop = Stop::None;
     for (Http *client : Allclients())
         client->Setdeadline(QDeadlineTimer::Forever);
+}
+
+bool Downloader::Begin() {
+    if (m_stop == Stop::Abort)
+        return false;
+    Reset();
+    return true;
 }
 
 QList<Http *> Downloader::Allclients() const {
@@ -168,9 +175,8 @@ QCoro::Task<bool> Downloader::Usablesettings(bool needurl) {
 
 QCoro::Task<> Downloader::Downloadrange(Camera camera) {
     const bool usable = co_await Usablesettings(true);
-    if (!usable)
+    if (!usable || !Begin())
         co_return;
-    Clearstop();
     m_fetcher.Clearstrip();
     m_settings.Comboboxupdate();
     Putinorder(m_settings, Number::Wwstart, Number::Wwend);

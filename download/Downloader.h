@@ -77,7 +77,10 @@ public:
 
     // The program is closing: the run ends now. Every request under way is aborted, every
     // request not yet sent fails at once, and every fetch is dropped, the current one too.
+    // A run that has not begun its walk yet (a box is open) does not begin it.
     void Abortnow();
+    // A new command begins: no stop pending, no deadline on the requests.
+    void Reset();
 
 private:
     // One walk over a queue, from its start to its end, whatever leaves it: while it lives
@@ -105,8 +108,9 @@ private:
         bool m_ended = false;
     };
 
-    // What every run does first: no stop pending, no deadline on the requests.
-    void Clearstop();
+    // What every run does before its walk: a Cancel of an earlier run is forgotten and the
+    // requests have no deadline; false when the program is closing (the run does not begin).
+    bool Begin();
     // With Urlmap ticked, the run answers its presence tests from one scan of the download
     // folder tree, kept up to date with what it stores.
     void Scanpresence();

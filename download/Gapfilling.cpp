@@ -31,7 +31,8 @@ QCoro::Task<> Downloader::Fillgaps() {
         co_await m_dialogs.Tell(Dialogs::Kind::Error, QStringLiteral("Keine Zahl!"));
         co_return;
     }
-    Clearstop();
+    if (!Begin())
+        co_return; // the program closed while the box was open
     Scanpresence();
     const int wwstart = m_settings.ValueInt(Number::Wwstart);
     const int telestart = m_settings.ValueInt(Number::Telestart);

@@ -38,6 +38,7 @@ bool Runcontrol::Start(const Command &command) {
         return false; // a shortcut queued before the commands were disabled is dropped
     m_running = true;
     m_closerequested = false;
+    m_downloads->Reset();
     emit Runningchanged(true);
     Startdetached(Awaitcommand(command)); // Awaitcommand reports every failure itself
     return true;

@@ -23,7 +23,8 @@ QCoro::Task<> Downloader::Downloadpath() {
     QStringList links;
     qsizetype found = 0;
     QString folder;
-    Clearstop(); // a cancel of an earlier run does not cut the page short
+    if (!Begin()) // a cancel of an earlier run does not cut the page short
+        co_return;
     {
         Busypointer busy(m_dialogs);
         m_view.Setdownloadurl(QStringLiteral("Warte, lade Inhaltsverzeichnis..."));
@@ -47,9 +48,8 @@ QCoro::Task<> Downloader::Downloadpath() {
         links = Collectlinks(*page, Linkcapacity, found);
     }
     m_view.Setdownloadurl(QStringLiteral("%1 Dateien").arg(links.size()));
-    if (Stopping() == Stop::Abort)
+    if (!Begin())
         co_return; // the program closes; a Cancel during the page's load is forgotten
-    Clearstop();
     m_fetcher.Clearstrip();
     m_settings.Comboboxupdate();
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter

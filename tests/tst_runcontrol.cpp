@@ -17,6 +17,8 @@
 #include <qcoro/qcorotimer.h>
 
 #include <chrono>
+#include <coroutine>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -41,6 +43,31 @@ struct Fixture {
     Recordingview view;
     Recordingdialogs dialogs;
     Runcontrol run{view, dialogs};
+};
+
+// Dialogs whose input box stays open until the test answers it.
+class Heldinput : public Recordingdialogs {
+public:
+    QCoro::Task<std::optional<QString>> Input(QString caption, QString prompt, QString text) override {
+        struct Gate {
+            Heldinput *dialogs;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> waiter) noexcept { dialogs->m_waiter = waiter; }
+            void await_resume() const noexcept {}
+        };
+        open = true;
+        co_await Gate{this};
+        open = false;
+        co_return co_await Recordingdialogs::Input(caption, prompt, text);
+    }
+    void Answer(const QString &text) {
+        answers << text;
+        std::exchange(m_waiter, {}).resume();
+    }
+    bool open = false;
+
+private:
+    std::coroutine_handle<> m_waiter;
 };
 
 QCoro::Task<> Failafterawait() {
@@ -128,6 +155,22 @@ private slots:
         QVERIFY(fixture.run.Protocollines().contains(QStringLiteral("N00000001.jpg Anfrage abgebrochen")));
         QVERIFY(fixture.run.Protocollines().last().startsWith(QStringLiteral("Ende: ")));
         QVERIFY(fixture.run.Endforclose());
+    }
+
+    void aCloseWhileABoxIsOpenKeepsTheWalkFromBeginning() {
+        Fixture fixture;
+        Heldinput boxes;
+        fixture.run.Usedialogs(boxes);
+        fixture.run.Downloads()->Imageserver = fixture.server.Url(QString());
+        fixture.settings.setValueInt(Number::Wwstart, 1172); // four WAC numbers to walk
+        QSignalSpy finished(&fixture.run, &Runcontrol::Finished);
+        QVERIFY(fixture.run.Start([&fixture] { return fixture.run.Downloads()->Fillgaps(); }));
+        QVERIFY(boxes.open); // "Höchste nummer:"
+        QVERIFY(!fixture.run.Endforclose());
+        boxes.Answer(QStringLiteral("05"));
+        QVERIFY(finished.count() == 1 || finished.wait(5000));
+        QVERIFY(fixture.server.Requests().isEmpty()); // gap filling never began
+        QCOMPARE(fixture.view.runbegins, 0);
     }
 
     void aProtocolFileThatCannotBeWrittenIsNoted() {
