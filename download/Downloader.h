@@ -128,9 +128,8 @@ private:
     bool Havenumber(Camera camera, qint64 number, const QString &folder, const QString &name);
     // An image's turn: its name in the caption, pending events, then its fetch's result.
     QCoro::Task<Fetchresult> Taketurn(Fetchqueue *queue, qint64 position, Fetchorder order);
-    // The image a link of the whole-directory walk names: its number, its camera (none for
-    // other letters) and whether it is known or present. Throws Error for a link the walk
-    // refuses.
+    // The image a link of the whole-directory walk names (Readlink) and whether it is known
+    // or present. Throws Error for a link the walk refuses.
     struct Linkimage {
         int number = 0;
         std::optional<Camera> camera;

@@ -1,5 +1,6 @@
 // The whole-directory download: the links of a server directory's index page, walked like the
 // numbers of a range.
+#include "download/Wholedirectory.h"
 #include "base/Dialogs.h"
 #include "base/Error.h"
 #include "base/Imagenames.h"
@@ -80,23 +81,29 @@ QCoro::Task<> Downloader::Downloadpath() {
     co_await walk.End();
 }
 
-Downloader::Linkimage Downloader::Checklink(const QString &folder, const QString &link) {
-    const QString name = Linkname(link);
-    Linkimage image;
+Linkedimage Readlink(const QString &link) {
+    Linkedimage image;
+    image.name = Linkname(link);
     const qsizetype dot = link.indexOf(u'.');
     const QString numbertext = dot >= 1 ? link.mid(1, dot - 1) : QString();
     if (!Imagenumber(link, image.number))
         throw Error(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(numbertext));
     // A name from the server never leaves the run folder.
-    if (name.contains(u'/') || name.contains(u'\\'))
+    if (image.name.contains(u'/') || image.name.contains(u'\\'))
         throw Error(QStringLiteral("ist kein gültiger Dateiname"));
-    const QChar kind = name.front();
+    const QChar kind = image.name.front();
     if (kind == u'N' || kind == u'n')
         image.camera = Camera::Nac;
     else if (kind == u'W' || kind == u'w')
         image.camera = Camera::Wac;
+    return image;
+}
+
+Downloader::Linkimage Downloader::Checklink(const QString &folder, const QString &link) {
+    const Linkedimage named = Readlink(link);
+    Linkimage image{named.number, named.camera, false};
     image.present = (image.camera && m_registry.Known(*image.camera, image.number)) ||
-                    Imagepresent(folder, name, m_settings, &m_presence);
+                    Imagepresent(folder, named.name, m_settings, &m_presence);
     return image;
 }
 
