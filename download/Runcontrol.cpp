@@ -59,8 +59,13 @@ QCoro::Task<> Runcontrol::Awaitcommand(Command command) {
     } catch (const std::exception &error) {
         m_view.Runnote(QStringLiteral("Protokoll nicht gespeichert: ") + Errortext(error));
     }
-    if (failure)
-        co_await m_dialogs->Tell(Dialogs::Kind::Error, *failure);
+    if (failure) {
+        try {
+            co_await m_dialogs->Tell(Dialogs::Kind::Error, *failure);
+        } catch (const std::exception &error) {
+            qWarning("%s: %s", qUtf8Printable(*failure), error.what()); // the commands stay usable
+        }
+    }
     m_running = false;
     emit Runningchanged(false);
     emit Finished();
