@@ -81,7 +81,7 @@ public:
         if (colour == Outcome::Failed && !line.contains(QStringLiteral(" HTTP/1.1 404 ")))
             std::fprintf(stderr, "%s\n", qPrintable(line));
     }
-    void Outcome(int, const QString &, const QColor &colour) override { tally.Count(colour); }
+    void Outcome(int, const QString &, Outcomekind kind) override { tally.Count(kind); }
     void Runbegin(qint64 total) override { tally.Begin(total); }
     void Runstep() override { tally.Step(); }
     void Showpicture(const QImage &shown) override { picture = shown; }
@@ -165,7 +165,7 @@ int Measurerange(const Rangeoptions &options, int count, const std::function<int
     const double seconds = wall.nsecsElapsed() / 1e9;
     const double cpu = Cpums() - cpu0;
     const int stored = int(tally.stored);
-    const int missing = int(tally.notfound + tally.failed); // a 404 is a failure, as designed
+    const int missing = int(tally.missing + tally.notimage + tally.failed);
     std::printf("stored=%d\nmissing=%d\nseconds=%.3f\nimages_per_second=%.1f\ncpu_ms_per_image=%.3f\n"
                 "cpu_ms_per_number=%.3f\npeak_mb=%.1f\nresident_start_mb=%.1f\nresident_middle_mb=%.1f\n"
                 "resident_end_mb=%.1f\n",

@@ -204,6 +204,7 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
     for (qint64 number = start; number <= end && !Cancelled(); ++number, m_view.Runstep()) {
         QString name;
         std::optional<QString> failure;
+        Outcomekind kind = Outcomekind::Failed;
         try {
             name = Imagename(Letter(camera), number);
             m_view.Setstatus2(QString());
@@ -223,9 +224,10 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
             co_await Letpendingeventsrun();
         } catch (const std::exception &error) {
             failure = Errortext(error);
+            kind = Failurekind(error);
         }
         if (failure) {
-            co_await m_fetcher.Failed(name, *failure);
+            co_await m_fetcher.Failed(name, *failure, kind);
             co_await m_dialogs.Tell(Dialogs::Kind::Information, *failure);
         }
     }

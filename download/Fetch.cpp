@@ -44,31 +44,32 @@ QCoro::Task<> Fetchedbody::Store() {
 Fetcher::Fetcher(Http &http, Statusview &view, Settingsvalues &settings)
     : m_http(http), m_view(view), m_settings(settings) {}
 
-QCoro::Task<> Fetcher::Statusmark(QColor colour, QString text, QString name) {
+QCoro::Task<> Fetcher::Statusmark(Outcomekind kind, QString text, QString name) {
+    const QColor colour = Outcomecolour(kind);
     m_view.Mark(int(Offset), colour);
-    m_view.Outcome(int(Offset), name, colour);
+    m_view.Outcome(int(Offset), name, kind);
     co_await Letpendingeventsrun();
     m_view.Protocol(text, colour);
     m_view.Setdownloadurl(text);
 }
 
 QCoro::Task<bool> Fetcher::Notfound(QString name) {
-    co_await Statusmark(Outcome::Notfound, name + QStringLiteral(" wurde nicht gefunden"), name);
+    co_await Statusmark(Outcomekind::Notimage, name + QStringLiteral(" wurde nicht gefunden"), name);
     co_return false;
 }
 
 QCoro::Task<> Fetcher::Skipsize(QString name, qint64 bytes) {
-    co_await Statusmark(Outcome::Skipped, name + QStringLiteral(" (%1) Bytes wird übersprungen").arg(bytes),
-                        name);
+    co_await Statusmark(Outcomekind::Outofsize,
+                        name + QStringLiteral(" (%1) Bytes wird übersprungen").arg(bytes), name);
 }
 
 QCoro::Task<> Fetcher::Existsalready(QString name) {
-    co_await Statusmark(Outcome::Exists,
+    co_await Statusmark(Outcomekind::Present,
                         QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"), name);
 }
 
-QCoro::Task<> Fetcher::Failed(QString name, QString message) {
-    co_await Statusmark(Outcome::Failed, name + u' ' + message, name);
+QCoro::Task<> Fetcher::Failed(QString name, QString message, Outcomekind kind) {
+    co_await Statusmark(kind, name + u' ' + message, name);
 }
 
 void Fetcher::Clearstrip() {
@@ -167,6 +168,8 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
         result.body = std::move(body);
     } catch (const std::exception &error) {
         result.failure = Errortext(error);
+        if (const auto *http = dynamic_cast<const Httperror *>(&error))
+            result.failurecode = http->code();
     }
     co_return result;
 }
@@ -174,7 +177,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
 QCoro::Task<Serveranswer> Fetcher::Reportoutcome(Fetchresult result, QString name) {
     Filelen = result.filelen;
     if (result.failure)
-        throw Error(*result.failure);
+        throw Httperror(*result.failure, result.failurecode);
     if (result.answer == Serveranswer::Notfound || result.page) {
         co_await Notfound(name);
         co_return Serveranswer::Notfound;
@@ -191,7 +194,7 @@ QCoro::Task<Serveranswer> Fetcher::Reportoutcome(Fetchresult result, QString nam
     if (Presence)
         Presence->Add(body.Path());
     co_await Showimage(body.Path());
-    co_await Statusmark(Outcome::Stored,
+    co_await Statusmark(Outcomekind::Stored,
                         QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.Size()),
                         name);
     co_return Serveranswer::Accepted;
@@ -208,15 +211,17 @@ QCoro::Task<bool> Fetcher::Fetchimage(QString folder, QString name, QString url)
 
 QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
     std::optional<QString> failure;
+    Outcomekind kind = Outcomekind::Failed;
     Serveranswer outcome = Serveranswer::Notfound;
     try {
         // Whatever is not stored leaves nothing behind when the result goes.
         outcome = co_await Reportoutcome(std::move(result), name);
     } catch (const std::exception &error) {
         failure = Errortext(error);
+        kind = Failurekind(error);
     }
     if (failure) {
-        co_await Failed(name, *failure);
+        co_await Failed(name, *failure, kind);
         co_await QCoro::sleepFor(100ms);
         co_return false;
     }

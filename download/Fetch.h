@@ -66,6 +66,7 @@ struct Fetchresult {
     bool page = false;                 // the body was an HTML page
     bool seen = false;                 // its transfer was shown while it ran (its turn had come)
     std::optional<QString> failure;    // what went wrong: HEAD, folder, GET or length
+    int failurecode = 0;               // the HTTP status of a failure that had one
 };
 
 // How a run sees one fetch while it runs: live once it is the image whose turn it is (its
@@ -111,13 +112,14 @@ public:
     QCoro::Task<Fetchresult> Fetch(Http *client, Fetchorder order, std::shared_ptr<Fetchturn> turn);
     // Step, in the image's turn: reports what the fetch found. A refused answer or a page gets
     // its line (red or yellow); an accepted body is given its name, shown and reported green
-    // (Accepted). A failure is raised as Error, for the caller to report. Sets Filelen.
+    // (Accepted). A failure is raised as Httperror (with its status, 0 when it had none), for
+    // the caller to report. Sets Filelen.
     QCoro::Task<Serveranswer> Reportoutcome(Fetchresult result, QString name);
-    // Step: the fuchsia line of a failure.
-    QCoro::Task<> Failed(QString name, QString message);
+    // Step: the fuchsia line of a failure (kind Failed, or Missing for HTTP 404 and 410).
+    QCoro::Task<> Failed(QString name, QString message, Outcomekind kind = Outcomekind::Failed);
 
     // The mark of name's outcome in the current row, its protocol line and caption.
-    QCoro::Task<> Statusmark(QColor colour, QString text, QString name);
+    QCoro::Task<> Statusmark(Outcomekind kind, QString text, QString name);
     QCoro::Task<bool> Notfound(QString name);
     QCoro::Task<> Skipsize(QString name, qint64 bytes);
     QCoro::Task<> Existsalready(QString name);

@@ -56,7 +56,7 @@ public:
     void Protocol(const QString &line) override;
     void Protocol(const QString &line, const QColor &colour) override;
     void Showpicture(const QImage &picture) override;
-    void Outcome(int row, const QString &name, const QColor &colour) override;
+    void Outcome(int row, const QString &name, Outcomekind kind) override;
     void Runbegin(qint64 total) override;
     void Runstep() override;
     void Runend() override;

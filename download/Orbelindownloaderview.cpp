@@ -35,10 +35,10 @@ void Torbelindownloader::Protocol(const QString &line, const QColor &colour) {
     emit Protocolappended(line, colour);
 }
 
-void Torbelindownloader::Outcome(int row, const QString &name, const QColor &colour) {
-    Status->Note(row, name, colour);
+void Torbelindownloader::Outcome(int row, const QString &name, Outcomekind kind) {
+    Status->Note(row, name, kind);
     if (m_tallying)
-        m_tally.Count(colour);
+        m_tally.Count(kind);
 }
 
 void Torbelindownloader::Runbegin(qint64 total) {

@@ -1,20 +1,48 @@
 #include "download/Outcome.h"
 
-QString Outcomeword(const QColor &colour) {
-    if (colour == Outcome::Stored)
+#include "download/Http.h"
+
+QColor Outcomecolour(Outcomekind kind) {
+    switch (kind) {
+    case Outcomekind::Stored:
+        return Outcome::Stored;
+    case Outcomekind::Present:
+        return Outcome::Exists;
+    case Outcomekind::Outofsize:
+        return Outcome::Skipped;
+    case Outcomekind::Notimage:
+        return Outcome::Notfound;
+    case Outcomekind::Missing:
+    case Outcomekind::Failed:
+        break;
+    }
+    return Outcome::Failed;
+}
+
+QString Outcomeword(Outcomekind kind) {
+    switch (kind) {
+    case Outcomekind::Stored:
         return QStringLiteral("gespeichert");
-    if (colour == Outcome::Exists)
+    case Outcomekind::Present:
         return QStringLiteral("schon vorhanden");
-    if (colour == Outcome::Notfound)
-        return QStringLiteral("nicht gefunden");
-    if (colour == Outcome::Skipped)
+    case Outcomekind::Missing:
+        return QStringLiteral("fehlt auf dem Server");
+    case Outcomekind::Outofsize:
         return QStringLiteral("übersprungen (Größe)");
-    if (colour == Outcome::Failed)
-        return QStringLiteral("Fehler");
-    return QString();
+    case Outcomekind::Notimage:
+        return QStringLiteral("nicht gefunden");
+    case Outcomekind::Failed:
+        break;
+    }
+    return QStringLiteral("Fehler");
 }
 
 QString Outcomelegend() {
-    return QStringLiteral("Grün: gespeichert\nBlau: schon vorhanden\nRot: nicht gefunden\n"
-                          "Gelb: übersprungen (Größe)\nViolett: Fehler");
+    return QStringLiteral("Grün: gespeichert\nBlau: schon vorhanden\nRot: nicht gefunden (kein Bild)\n"
+                          "Gelb: übersprungen (Größe)\nViolett: fehlt auf dem Server, oder Fehler");
+}
+
+Outcomekind Failurekind(const std::exception &error) {
+    const auto *http = dynamic_cast<const Httperror *>(&error);
+    return http && (http->code() == 404 || http->code() == 410) ? Outcomekind::Missing : Outcomekind::Failed;
 }

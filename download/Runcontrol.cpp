@@ -110,8 +110,8 @@ void Runcontrol::Protocol(const QString &line, const QColor &colour) {
     m_view.Protocol(line, colour);
 }
 
-void Runcontrol::Outcome(int row, const QString &name, const QColor &colour) {
-    m_view.Outcome(row, name, colour);
+void Runcontrol::Outcome(int row, const QString &name, Outcomekind kind) {
+    m_view.Outcome(row, name, kind);
 }
 
 void Runcontrol::Runbegin(qint64 total) {

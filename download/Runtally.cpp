@@ -1,27 +1,35 @@
 #include "download/Runtally.h"
 
-#include <cmath>
-
-#include "download/Fetch.h"
-
 #include <QLocale>
+
+#include <cmath>
 
 void Runtally::Begin(qint64 total) {
     *this = Runtally();
     this->total = total;
 }
 
-void Runtally::Count(const QColor &outcome) {
-    if (outcome == Outcome::Stored)
+void Runtally::Count(Outcomekind outcome) {
+    switch (outcome) {
+    case Outcomekind::Stored:
         ++stored;
-    else if (outcome == Outcome::Exists)
+        break;
+    case Outcomekind::Present:
         ++exists;
-    else if (outcome == Outcome::Notfound)
-        ++notfound;
-    else if (outcome == Outcome::Skipped)
+        break;
+    case Outcomekind::Missing:
+        ++missing;
+        break;
+    case Outcomekind::Outofsize:
         ++skipped;
-    else if (outcome == Outcome::Failed)
+        break;
+    case Outcomekind::Notimage:
+        ++notimage;
+        break;
+    case Outcomekind::Failed:
         ++failed;
+        break;
+    }
 }
 
 QList<Runtally::Part> Runtally::Counts() const {
@@ -29,10 +37,12 @@ QList<Runtally::Part> Runtally::Counts() const {
     parts << Part{QStringLiteral("%1 gespeichert").arg(stored)};
     if (exists)
         parts << Part{QStringLiteral("%1 vorhanden").arg(exists)};
-    if (notfound)
-        parts << Part{QStringLiteral("%1 fehlen").arg(notfound)};
+    if (missing)
+        parts << Part{QStringLiteral("%1 fehlen").arg(missing)};
     if (skipped)
         parts << Part{QStringLiteral("%1 übersprungen").arg(skipped)};
+    if (notimage)
+        parts << Part{QStringLiteral("%1 nicht gefunden").arg(notimage)};
     if (failed)
         parts << Part{failed == 1 ? QStringLiteral("1 Fehler") : QStringLiteral("%1 Fehler").arg(failed),
                       true};
@@ -56,10 +66,10 @@ QString Runtally::Progresstext(qint64 elapsedms) const {
 
 QList<Runtally::Part> Runtally::Summary() const {
     QString how;
-    if (Failedrun())
-        how = QStringLiteral("Fehlgeschlagen: nichts gespeichert");
-    else if (done < total)
+    if (Cancelledrun())
         how = QStringLiteral("Abgebrochen nach %1 von %2").arg(done).arg(total);
+    else if (Failedrun())
+        how = QStringLiteral("Fehlgeschlagen: nichts gespeichert");
     else
         how = QStringLiteral("Fertig: %1 von %2").arg(done).arg(total);
     QList<Part> parts{Part{how, Failedrun()}};

@@ -1,14 +1,16 @@
 #pragma once
+#include "download/Outcome.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
 
-// What a run has done so far, counted from the outcomes it reports (their colours) and its
+// What a run has done so far, counted from the outcomes it reports (their kinds) and its
 // steps: the text of the status bar during the run and the summary after it.
 class Runtally {
 public:
     void Begin(qint64 total);
-    void Count(const QColor &outcome);
+    void Count(Outcomekind outcome);
     void Step() { ++done; }
 
     // "123 von 500 · 97 gespeichert · 20 vorhanden · 5 fehlen · 1 Fehler · 4,2 Bilder/s · noch 1:23",
@@ -18,13 +20,16 @@ public:
         QString text;
         bool alarm = false; // shown in red
     };
-    // The summary after the run: how it ended, then the counts. A run in which nothing was
-    // stored but something failed reads as failed.
+    // The summary after the run: how it ended ("Abgebrochen nach …" for a run that did not
+    // walk all it had, "Fehlgeschlagen" for one that ended with failures and nothing stored or
+    // present, "Fertig: …" otherwise), then the counts. Only real failures are "Fehler": a
+    // number missing on the server is counted as missing.
     QList<Part> Summary() const;
-    bool Failedrun() const { return stored == 0 && failed > 0; }
+    bool Cancelledrun() const { return done < total; }
+    bool Failedrun() const { return !Cancelledrun() && failed > 0 && stored == 0 && exists == 0; }
 
     qint64 total = 0, done = 0;
-    qint64 stored = 0, exists = 0, notfound = 0, skipped = 0, failed = 0;
+    qint64 stored = 0, exists = 0, missing = 0, skipped = 0, notimage = 0, failed = 0;
 
 private:
     QList<Part> Counts() const;

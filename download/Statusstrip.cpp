@@ -26,9 +26,9 @@ void Statusstrip::Fill(const QColor &colour) {
     update();
 }
 
-void Statusstrip::Note(int row, const QString &name, const QColor &colour) {
+void Statusstrip::Note(int row, const QString &name, Outcomekind kind) {
     if (row >= 0 && row < Height)
-        m_rows[row] = name + QStringLiteral(": ") + Outcomeword(colour);
+        m_rows[row] = name + QStringLiteral(": ") + Outcomeword(kind);
 }
 
 QString Statusstrip::Tooltip(int row) const {

@@ -22,7 +22,7 @@ public:
     const QImage &Picture() const { return m_picture; }
 
     // Remembers the image and outcome a row stands for, for the tooltip.
-    void Note(int row, const QString &name, const QColor &colour);
+    void Note(int row, const QString &name, Outcomekind kind);
     // "N00000123.jpg: gespeichert" for a marked row, the legend of the colours elsewhere.
     QString Tooltip(int row) const;
 

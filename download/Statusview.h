@@ -1,4 +1,6 @@
 #pragma once
+#include "download/Outcome.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -27,8 +29,8 @@ public:
         Protocol(line);
     }
     // The outcome of the image name in strip row row, reported with its mark.
-    virtual void Outcome(int row, const QString &name, const QColor &colour) {
-        (void)row, (void)name, (void)colour;
+    virtual void Outcome(int row, const QString &name, Outcomekind kind) {
+        (void)row, (void)name, (void)kind;
     }
     // A run walks total numbers or links: one Runstep after each, Runend at its end.
     virtual void Runbegin(qint64 total) { (void)total; }

@@ -112,6 +112,7 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
     m_view.Setstatus2(QString());
     m_fetcher.Nextrow();
     std::optional<QString> failure;
+    Outcomekind kind = Outcomekind::Failed;
     try {
         const Linkimage image = Checklink(folder, link);
         if (image.present) {
@@ -132,7 +133,8 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
         co_await Letpendingeventsrun();
     } catch (const std::exception &error) {
         failure = Errortext(error);
+        kind = Failurekind(error);
     }
     if (failure)
-        co_await m_fetcher.Failed(name, *failure);
+        co_await m_fetcher.Failed(name, *failure, kind);
 }

@@ -40,10 +40,11 @@ private slots:
         QTest::addColumn<int>("run"); // 0 range, 1 whole directory, 2 gap filling
         QTest::addColumn<qint64>("total");
         QTest::addColumn<QString>("summary");
+        // Number 2 is a gap on the server (404): it is missing, not a failure.
         QTest::newRow("a range of five numbers")
-            << 0 << qint64(5) << "Fertig: 5 von 5 · 2 gespeichert · 1 vorhanden · !1 Fehler · 1 übersprungen";
+            << 0 << qint64(5) << "Fertig: 5 von 5 · 2 gespeichert · 1 vorhanden · 1 fehlen · 1 übersprungen";
         QTest::newRow("a page of five links")
-            << 1 << qint64(5) << "Fertig: 5 von 5 · 2 gespeichert · 1 vorhanden · !1 Fehler · 1 übersprungen";
+            << 1 << qint64(5) << "Fertig: 5 von 5 · 2 gespeichert · 1 vorhanden · 1 fehlen · 1 übersprungen";
         QTest::newRow("gap filling over one number") << 2 << qint64(1) << "Fertig: 1 von 1 · 1 gespeichert";
     }
     void everyRunKindCountsItsOutcomes() {
@@ -83,30 +84,49 @@ private slots:
     void summaries_data() {
         QTest::addColumn<qint64>("total");
         QTest::addColumn<qint64>("done");
-        QTest::addColumn<int>("stored");
-        QTest::addColumn<int>("failed");
+        // One letter per outcome: S stored, P present, M missing on the server, O out of size,
+        // N not an image, F failed.
+        QTest::addColumn<QString>("outcomes");
         QTest::addColumn<QString>("summary");
+        // clang-format off
         QTest::newRow("everything failed reads as a failure")
-            << qint64(3) << qint64(3) << 0 << 3 << "!Fehlgeschlagen: nichts gespeichert · !3 Fehler";
+            << qint64(3) << qint64(3) << "FFF" << "!Fehlgeschlagen: nichts gespeichert · !3 Fehler";
         QTest::newRow("a mixed run is done, its failures in red")
-            << qint64(3) << qint64(3) << 2 << 1 << "Fertig: 3 von 3 · 2 gespeichert · !1 Fehler";
+            << qint64(3) << qint64(3) << "SSF" << "Fertig: 3 von 3 · 2 gespeichert · !1 Fehler";
         QTest::newRow("a cancelled run says how far it came")
-            << qint64(10) << qint64(4) << 4 << 0 << "Abgebrochen nach 4 von 10 · 4 gespeichert";
+            << qint64(10) << qint64(4) << "SSSS" << "Abgebrochen nach 4 von 10 · 4 gespeichert";
         QTest::newRow("nothing to do is no failure")
-            << qint64(0) << qint64(0) << 0 << 0 << "Fertig: 0 von 0 · 0 gespeichert";
+            << qint64(0) << qint64(0) << "" << "Fertig: 0 von 0 · 0 gespeichert";
+        QTest::newRow("a re-run where all is present")
+            << qint64(4) << qint64(4) << "PPPP" << "Fertig: 4 von 4 · 0 gespeichert · 4 vorhanden";
+        QTest::newRow("a run over gaps only")
+            << qint64(3) << qint64(3) << "MMM" << "Fertig: 3 von 3 · 0 gespeichert · 3 fehlen";
+        QTest::newRow("present images and gaps are no failure")
+            << qint64(200) << qint64(200) << QString(181, u'P') + QString(19, u'M')
+            << "Fertig: 200 von 200 · 0 gespeichert · 181 vorhanden · 19 fehlen";
+        QTest::newRow("gaps and stored images")
+            << qint64(4) << qint64(4) << "SMSM" << "Fertig: 4 von 4 · 2 gespeichert · 2 fehlen";
+        QTest::newRow("a run cancelled with Esc before anything was stored")
+            << qint64(200) << qint64(2) << "MF" << "Abgebrochen nach 2 von 200 · 0 gespeichert · 1 fehlen · !1 Fehler";
+        QTest::newRow("connection failures and present images: the run is not failed")
+            << qint64(3) << qint64(3) << "PFF" << "Fertig: 3 von 3 · 0 gespeichert · 1 vorhanden · !2 Fehler";
+        QTest::newRow("every outcome once")
+            << qint64(6) << qint64(6) << "SPMONF"
+            << "Fertig: 6 von 6 · 1 gespeichert · 1 vorhanden · 1 fehlen · 1 übersprungen · 1 nicht gefunden · !1 Fehler";
+        // clang-format on
     }
     void summaries() {
         QFETCH(qint64, total);
         QFETCH(qint64, done);
-        QFETCH(int, stored);
-        QFETCH(int, failed);
+        QFETCH(QString, outcomes);
         QFETCH(QString, summary);
+        const QMap<QChar, Outcomekind> kinds{{u'S', Outcomekind::Stored},   {u'P', Outcomekind::Present},
+                                             {u'M', Outcomekind::Missing},  {u'O', Outcomekind::Outofsize},
+                                             {u'N', Outcomekind::Notimage}, {u'F', Outcomekind::Failed}};
         Runtally tally;
         tally.Begin(total);
-        for (int i = 0; i < stored; ++i)
-            tally.Count(Outcome::Stored);
-        for (int i = 0; i < failed; ++i)
-            tally.Count(Outcome::Failed);
+        for (const QChar letter : outcomes)
+            tally.Count(kinds.value(letter));
         tally.done = done;
         QCOMPARE(Joined(tally.Summary()), summary);
     }
@@ -115,9 +135,9 @@ private slots:
         Runtally tally;
         tally.Begin(500);
         for (int i = 0; i < 97; ++i)
-            tally.Count(Outcome::Stored);
+            tally.Count(Outcomekind::Stored);
         for (int i = 0; i < 20; ++i)
-            tally.Count(Outcome::Exists);
+            tally.Count(Outcomekind::Present);
         tally.done = 123;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(tally.Progresstext(30000),

@@ -533,10 +533,12 @@ private slots:
 
     void aRunShowsItsProgressProtocolAndTooltips() {
         Scriptedserver server;
+        // Stored, a server error, a gap on the server (404).
         server.Serve("/raw/N00000001.jpg", Answer::Image(Jpegofsize(9000)));
+        server.Serve("/raw/N00000002.jpg", Answer::Status("HTTP/1.1 500 Internal Server Error"));
         Torbelindownloader window;
         Teinstellungsformular settings(&window);
-        Pointat(window, settings, server, 2);
+        Pointat(window, settings, server, 3);
         Tprotokollfenster protocol(&window);
         Wireprotocol(window, protocol);
         window.show();
@@ -547,14 +549,13 @@ private slots:
         QVERIFY(window.Runprogress->isVisible());
         QVERIFY(finished.wait(10000));
         QVERIFY(!window.Runprogress->isVisible());
-        // The summary: both numbers, one stored, the failure in red.
+        // The summary: every number, one stored, the gap missing, the failure in red.
         const QString summary = window.Runtext->text();
-        QVERIFY2(summary.startsWith(QStringLiteral("Fertig: 2 von 2 · 1 gespeichert")), qPrintable(summary));
-        QVERIFY2(summary.contains(QStringLiteral("<span style='color:#c00000'>1 Fehler</span>")),
-                 qPrintable(summary));
+        QCOMPARE(summary, QStringLiteral("Fertig: 3 von 3 · 1 gespeichert · 1 fehlen · "
+                                         "<span style='color:#c00000'>1 Fehler</span>"));
 
         // The protocol window had every line as it was written, outcome lines tinted.
-        QCOMPARE(protocol.Lines->count(), 6);
+        QCOMPARE(protocol.Lines->count(), 7);
         QCOMPARE(protocol.Lines->item(3)->text(), QStringLiteral("Nur HTML: N00000001.jpg (9000) Bytes"));
         QCOMPARE(protocol.Lines->item(3)->background().color().rgb(), QColor(0, 255, 0).rgb());
         QCOMPARE(protocol.Lines->item(4)->background().color().rgb(), QColor(255, 0, 255).rgb());
@@ -564,14 +565,15 @@ private slots:
         QVERIFY(!protocol.isModal());
         // The protocol file is there after the run, before any close.
         const QByteArray erg = m_folder->Read("Orbelin Image Downloader/" + Ergfilename());
-        QVERIFY2(erg.contains("Nur HTML: N00000001.jpg (9000) Bytes\r\nN00000002.jpg HTTP/1.1 404"),
+        QVERIFY2(erg.contains("Nur HTML: N00000001.jpg (9000) Bytes\r\nN00000002.jpg HTTP/1.1 500"),
                  erg.constData());
 
         // The strip names each row's image and outcome; after it wraps, a row holds its new image.
         QCOMPARE(window.Status->Tooltip(1), QStringLiteral("N00000001.jpg: gespeichert"));
         QCOMPARE(window.Status->Tooltip(2), QStringLiteral("N00000002.jpg: Fehler"));
+        QCOMPARE(window.Status->Tooltip(3), QStringLiteral("N00000003.jpg: fehlt auf dem Server"));
         window.Clearmarks();
-        window.Outcome(1, QStringLiteral("N00000777.jpg"), QColor(0, 0, 255));
+        window.Outcome(1, QStringLiteral("N00000777.jpg"), Outcomekind::Present);
         QCOMPARE(window.Status->Tooltip(1), QStringLiteral("N00000777.jpg: schon vorhanden"));
         QCOMPARE(window.Status->Tooltip(2), Outcomelegend());
     }

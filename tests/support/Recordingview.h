@@ -31,9 +31,10 @@ public:
         if (onprotocol)
             onprotocol(line);
     }
-    void Outcome(int, const QString &name, const QColor &colour) override {
+    void Outcome(int, const QString &name, Outcomekind kind) override {
         outcomes << name;
-        tally.Count(colour);
+        kinds << kind;
+        tally.Count(kind);
     }
     void Runbegin(qint64 total) override {
         tally.Begin(total);
@@ -52,8 +53,9 @@ public:
     QStringList status2history;
     QStringList protocol;
     QImage picture;
-    QStringList outcomes; // the image names of the outcomes, in order
-    Runtally tally;       // counted as the window counts
+    QStringList outcomes;     // the image names of the outcomes, in order
+    QList<Outcomekind> kinds; // and their kinds
+    Runtally tally;           // counted as the window counts
     int runbegins = 0, runends = 0;
     QStringList notes;
     // Hooks a test acts through at a given moment of a run (Cancel as a line appears).
