@@ -38,8 +38,7 @@ void Putinorder(Settingsvalues &settings, Number start, Number end) {
 void Downloader::Requestcancel() {
     if (m_stop == Stop::None)
         m_stop = Stop::Cancel;
-    const int timeout = m_settings.ValueInt(Number::Timeout);
-    const QDeadlineTimer deadline(timeout > 0 ? timeout : Http::Longestwait);
+    const QDeadlineTimer deadline(Cancelgrace);
     for (Http *client : Allclients())
         client->Setdeadline(deadline);
     if (m_queue)

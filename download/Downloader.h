@@ -69,11 +69,12 @@ public:
     Stop Stopping() const { return m_stop; }
     bool Cancelled() const { return m_stop != Stop::None; }
 
-    // Cancel (button or Esc): the run ends after the current number. The request under way
-    // may finish, but one still running when the settings' timeout has passed since now is
-    // aborted, so a server that trickles cannot hold the run. Fetches ahead of the current
-    // number are aborted at once.
+    // Cancel (button or Esc): the run ends after the current number. The image under way is
+    // finished while its transfer keeps receiving data (a silence of the settings' timeout ends
+    // it as always); a request still running Cancelgrace ms after now is aborted, so a server
+    // that trickles cannot hold the run. Fetches ahead of the current number are aborted at once.
     void Requestcancel();
+    int Cancelgrace = 60000;
 
     // The program is closing: the run ends now. Every request under way is aborted, every
     // request not yet sent fails at once, and every fetch is dropped, the current one too.

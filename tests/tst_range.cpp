@@ -191,31 +191,45 @@ private slots:
         QVERIFY(!fixture.downloader.Cancelled());
     }
 
-    void cancelEndsATrickleWithinTheTimeout() {
+    void cancelDuringATransfer_data() {
+        QTest::addColumn<int>("tricklems");    // one part of the body this often
+        QTest::addColumn<int>("tricklebytes"); // of this many bytes
+        QTest::addColumn<int>("grace");        // the longest a request may go on after Cancel
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a steady transfer of 4 s goes on and is stored")
+            << 100 << 200 << 60000 << "Nur HTML: N00000001.jpg (8000) Bytes";
+        QTest::newRow("a trickle of a byte each 0.5 s ends at the bound")
+            << 500 << 1 << 1500 << "N00000001.jpg Anfrage abgebrochen";
+    }
+    void cancelDuringATransfer() {
+        // Every part comes before the read time-out, so only the bound can end the request.
+        QFETCH(int, tricklems);
+        QFETCH(int, tricklebytes);
+        QFETCH(int, grace);
+        QFETCH(QString, line);
         Fixture fixture;
-        // Every byte comes before the read time-out, so only the cancel can end the request;
-        // the whole body would take 800 s.
         Answer trickle = Answer::Image(Jpegofsize(8000));
-        trickle.tricklems = 100;
+        trickle.tricklems = tricklems;
+        trickle.tricklebytes = tricklebytes;
         fixture.server.Serve(Serverdir + "N00000001.jpg", trickle);
         fixture.Image("N00000002.jpg");
         fixture.Range(Number::Telestart, 1, Number::Teleend, 2);
-        fixture.settings.setValueInt(Number::Timeout, 300);
-        bool finished = false;
-        const auto runner = [&]() -> QCoro::Task<> {
-            co_await fixture.downloader.Downloadrange(Camera::Nac);
-            finished = true;
+        fixture.downloader.Cancelgrace = grace;
+        // Cancel as the first bytes of the body arrive.
+        fixture.view.onstatus2 = [&fixture](const QString &text) {
+            if (text.endsWith(QStringLiteral("von 8000 Bytes empfangen")) && !fixture.downloader.Cancelled())
+                fixture.downloader.Requestcancel();
         };
-        QCoro::Task<> run = runner();
-        QTRY_VERIFY(fixture.view.status2.endsWith(QStringLiteral("von 8000 Bytes empfangen")));
-        fixture.downloader.Requestcancel();
-        QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+        fixture.Run(Camera::Nac);
+        fixture.view.onstatus2 = nullptr;
 
-        QCOMPARE(fixture.Lines(), QStringList{"N00000001.jpg Anfrage abgebrochen"});
-        QCOMPARE(fixture.Colours(), QList<QColor>{Outcome::Failed});
+        QCOMPARE(fixture.Lines(), QStringList{line});
         QVERIFY(fixture.view.protocol.last().startsWith(QStringLiteral("Ende: ")));
         QCOMPARE(fixture.server.Requests().size(), 2); // HEAD and GET of the first number only
-        QCOMPARE(QDir(fixture.folder("Bilder")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        const bool stored = line.startsWith(QStringLiteral("Nur HTML"));
+        QCOMPARE(fixture.folder.Read("Bilder/N00000001.jpg"), stored ? Jpegofsize(8000) : QByteArray());
+        QCOMPARE(QDir(fixture.folder("Bilder")).entryList(QDir::Files | QDir::Hidden),
+                 stored ? QStringList{"N00000001.jpg"} : QStringList{});
 
         // The next run is not limited by the old cancel.
         fixture.Image("N00000001.jpg");
