@@ -3,6 +3,7 @@
 #include "Buildsettings.h"
 #include "base/Dialogs.h"
 #include "base/Error.h"
+#include "base/Folders.h"
 #include "download/Folderscan.h"
 #include "download/Http.h"
 #include "download/Protocol.h"
@@ -11,6 +12,7 @@
 #include "settings/Settingsvalues.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 
 #include <algorithm>
 #include <optional>
@@ -156,8 +158,9 @@ void Downloader::Scanpresence() {
 
 QCoro::Task<bool> Downloader::Usablesettings(bool needurl) {
     // An empty folder text would become the root folder, and with Urlmap ticked every
-    // presence test would search the whole disk.
-    if (m_settings.Verzeichnistext().trimmed().isEmpty()) {
+    // presence test would search the whole disk: neither is a download folder.
+    const QString folder = m_settings.Verzeichnistext().trimmed();
+    if (folder.isEmpty() || QDir::cleanPath(Expandhome(folder)) == QDir::rootPath()) {
         co_await m_dialogs.Tell(Dialogs::Kind::Error,
                                 QStringLiteral("Es ist kein Download-Verzeichnis eingestellt. Bitte unter "
                                                "Einstellungen (Strg+E) ein Verzeichnis angeben."));

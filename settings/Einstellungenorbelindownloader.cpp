@@ -394,7 +394,7 @@ void Teinstellungsformular::Verzeichnisexit() {
 
 QCoro::Task<> Teinstellungsformular::Speedbutton1Click() {
     Dropmissingfolders(*this);
-    if (!QFileInfo(Verzeichnistext()).isDir())
+    if (!QFileInfo(Downloadfolder(*this)).isDir())
         setVerzeichnistext(QString());
     const std::optional<QString> chosen =
         co_await Boxes().Choosefolder(QStringLiteral("Download Verzeichnis"), QString(), Verzeichnistext());

@@ -3,6 +3,7 @@
 #include "Buildsettings.h"
 #include "base/Error.h"
 #include "base/Files.h"
+#include "base/Folders.h"
 #include "base/Texthelpers.h"
 #include "settings/Settingsvalues.h"
 
@@ -69,15 +70,18 @@ void Urlexit(Settingsvalues &settings) {
 }
 
 void Verzeichnisexit(Settingsvalues &settings) {
-    settings.setVerzeichnistext(Appendchar(settings.Verzeichnistext(), QDir::separator()));
-    Addlast(settings.Verzeichnislist(), settings.Verzeichnistext());
+    // An emptied box stays empty: a lone separator would make the root folder the download folder.
+    if (!settings.Verzeichnistext().trimmed().isEmpty()) {
+        settings.setVerzeichnistext(Appendchar(settings.Verzeichnistext(), QDir::separator()));
+        Addlast(settings.Verzeichnislist(), settings.Verzeichnistext());
+    }
     Dropmissingfolders(settings);
 }
 
 void Dropmissingfolders(Settingsvalues &settings) {
     Historylist &list = settings.Verzeichnislist();
     for (int i = 0; i < list.count();) {
-        if (QFileInfo(list.at(i)).isDir())
+        if (QFileInfo(Expandhome(list.at(i))).isDir()) // "~/Bilder/" as the runs read it
             ++i;
         else
             list.removeAt(i);

@@ -43,7 +43,8 @@ void Settingsvalues::Comboboxupdate() {
 }
 
 void Settingsvalues::Normalize() {
-    setVerzeichnistext(Appendchar(Verzeichnistext(), QDir::separator()));
+    if (!Verzeichnistext().trimmed().isEmpty()) // never the root folder by accident
+        setVerzeichnistext(Appendchar(Verzeichnistext(), QDir::separator()));
     setUrltext(Appendchar(Urltext(), u'/'));
 }
 

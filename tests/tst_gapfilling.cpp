@@ -210,6 +210,10 @@ private slots:
                                                             << "http://h/x/" << nofolder;
         QTest::newRow("gap filling without a folder") << 2 << ""
                                                       << "http://h/x/" << nofolder;
+        QTest::newRow("a range into the root folder") << 0 << "/"
+                                                      << "http://h/x/" << nofolder;
+        QTest::newRow("gap filling into the root folder, spelt longer") << 2 << "//"
+                                                                        << "http://h/x/" << nofolder;
         QTest::newRow("a range without an address") << 0 << "/tmp/x/"
                                                     << "" << nourl;
         QTest::newRow("a whole directory without an address") << 1 << "/tmp/x/"

@@ -104,6 +104,29 @@ private slots:
         QCOMPARE(settings.Verzeichnislist().items(), (QStringList{folder("a/"), folder("b/")}));
     }
 
+    void anEmptiedFolderBoxStaysEmpty() {
+        Plainsettings settings;
+        settings.setVerzeichnistext(QString());
+        Verzeichnisexit(settings);
+        QCOMPARE(settings.Verzeichnistext(), QString()); // never "/", the root folder
+        QVERIFY(settings.Verzeichnislist().items().isEmpty());
+        settings.Normalize();
+        QCOMPARE(settings.Verzeichnistext(), QString());
+        QCOMPARE(Listforfile(settings.Verzeichnislist().items()), QStringList{});
+    }
+
+    void aFolderInTheHomeFolderStaysInTheList() {
+        Tempfolder folder;
+        folder.Makefolder("Bilder");
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", folder.path().toUtf8());
+        Plainsettings settings;
+        settings.setVerzeichnistext(QStringLiteral("~/Bilder/"));
+        Verzeichnisexit(settings);
+        qputenv("HOME", home);
+        QCOMPARE(settings.Verzeichnislist().items(), QStringList{"~/Bilder/"});
+    }
+
     void numberSearches_data() {
         QTest::addColumn<QStringList>("names"); // entries of the search folder ("/" at the end: a folder)
         QTest::addColumn<int>("tag");           // 0 NAC, 1 WAC
