@@ -296,9 +296,10 @@ private slots:
         QTest::newRow("cancelling keeps an existing folder") << "a"
                                                              << ""
                                                              << "a/";
-        QTest::newRow("cancelling after a missing folder leaves only the separator") << "gone"
-                                                                                     << ""
-                                                                                     << "/";
+        // Not the separator alone, which would make the root folder the download folder.
+        QTest::newRow("cancelling after a missing folder leaves the box empty") << "gone"
+                                                                                << ""
+                                                                                << "";
     }
     void folderChooser() {
         QFETCH(QString, before);
@@ -316,8 +317,7 @@ private slots:
         QCOMPARE(start.boxes.asked[0].texts,
                  (QStringList{"Download Verzeichnis", QString(),
                               before == "gone" ? QString() : m_folder->path() + before}));
-        QCOMPARE(start.settings.Verzeichnistext(),
-                 after == "/" ? QStringLiteral("/") : m_folder->path() + after);
+        QCOMPARE(start.settings.Verzeichnistext(), after.isEmpty() ? QString() : m_folder->path() + after);
         QVERIFY(!start.settings.Verzeichnislist().contains(m_folder->path() + "gone/"));
     }
 

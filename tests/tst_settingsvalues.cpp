@@ -54,9 +54,11 @@ private slots:
         QTest::addColumn<QString>("urlAfter");
         QTest::addColumn<QString>("folderAfter");
         const QString sep = QDir::separator();
-        QTest::newRow("empty texts become the separators alone") << ""
-                                                                 << ""
-                                                                 << "/" << sep;
+        // An empty folder stays empty: the separator alone would be the root folder.
+        QTest::newRow("an empty address becomes the separator, an empty folder stays empty") << ""
+                                                                                             << ""
+                                                                                             << "/"
+                                                                                             << "";
         QTest::newRow("texts with their separators stay") << "http://h/raw/"
                                                           << "/home/u/Bilder" + sep << "http://h/raw/"
                                                           << "/home/u/Bilder" + sep;
