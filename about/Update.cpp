@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 Infotexts Infotextsfor(int uilanguage) {
     if (uilanguage == 0)
         return {.caption = QStringLiteral("Info über "),
@@ -24,6 +26,7 @@ Infotexts Infotextsfor(int uilanguage) {
                     "zuerst dieses Programm.\rDanach entpacken Sie nun die Dateien im Zip "
                     "Archiv in ihr Programmverzeichnis"),
                 .connection = QStringLiteral("Problem beim Verbinden mit dem Server"),
+                .unreadable = QStringLiteral("Die Versionsdatei auf dem Server ist nicht lesbar"),
                 .filter = QStringLiteral("Alles (*.*)"),
                 .getnewversion = QStringLiteral("&Neue Version"),
                 .homepage = QStringLiteral("&Homepage"),
@@ -38,6 +41,7 @@ Infotexts Infotextsfor(int uilanguage) {
                                       "program.\rafter that pleas unzip the files of the zip archive in the "
                                       "installation folder"),
             .connection = QStringLiteral("Error when connecting the server!"),
+            .unreadable = QStringLiteral("The version file on the server cannot be read"),
             .filter = QStringLiteral("Anything (*.*)"),
             .getnewversion = QStringLiteral("&Get new version"),
             .homepage = QStringLiteral("Visit &homepage"),
@@ -53,19 +57,35 @@ void Updatecheck::httpWork(qint64 count) {
         m_status(m_texts.progress.arg(count).arg(Filelen));
 }
 
-QCoro::Task<double> Updatecheck::Readservernumber() {
+namespace {
+// Ends reading the version file once its start is there.
+struct Versionfilefull {};
+} // namespace
+
+QCoro::Task<Updatecheck::Serverversion> Updatecheck::Readservernumber() {
     const QString url = Updatefolder + Changefileext(Zipname(Programpath), QStringLiteral(".ver"));
     const Http::Progress progress = [this](qint64 count) { httpWork(count); };
-    std::optional<double> number;
+    QByteArray text;
+    const Http::Sink sink = [&text](QByteArrayView part) {
+        text += part.first(std::min(part.size(), Versionfilelimit - text.size()));
+        if (text.size() >= Versionfilelimit)
+            throw Versionfilefull();
+    };
+    Serverversion version;
     try {
         const Httpreply head = co_await m_http.Head(url);
         Filelen = head.contentlength;
-        const Httpreply answer = co_await m_http.Get(url, qint64(1024) * 1024, progress);
-        number = Servernumber(answer.body);
-    } catch (const std::exception &) {
-        number.reset();
+        co_await m_http.Get(url, -1, progress, sink);
+    } catch (const Versionfilefull &) {
+        // the rest of a long file is not needed
+    } catch (const std::exception &error) {
+        version.failure = Errortext(error);
+        co_return version;
     }
-    co_return number.value_or(1.0);
+    version.number = Servernumber(text);
+    if (!version.number)
+        version.failure = m_texts.unreadable;
+    co_return version;
 }
 
 QCoro::Task<> Updatecheck::Run() {
@@ -73,18 +93,23 @@ QCoro::Task<> Updatecheck::Run() {
         co_return;                // one check at a time: its boxes are already in front of the person
     Flagscope running(m_running); // reset also when something escapes
     m_http.Setreadtimeout(Readtimeout);
-    const double server = co_await Readservernumber();
-    if (Ownnumber) {
-        const double own = *Ownnumber;
-        if (own == server) {
-            co_await m_dialogs.Tell(Dialogs::Kind::Information, m_texts.nonewer);
-        } else {
-            const bool upgrade =
-                co_await m_dialogs.Ask(m_texts.offer.arg(Versionshown(own), Versionshown(server)));
-            if (upgrade)
-                co_await Fetcharchive(own, server);
-        }
+    const Serverversion server = co_await Readservernumber();
+    if (!Ownnumber)
+        co_return;
+    const double own = *Ownnumber;
+    if (!server.number) {
+        // A check that could not read the server's version says so: it is no "no newer version".
+        co_await m_dialogs.Tell(Dialogs::Kind::Information, m_texts.connection + u'\r' + server.failure);
+        co_return;
     }
+    if (Sameversion(own, *server.number)) {
+        co_await m_dialogs.Tell(Dialogs::Kind::Information, m_texts.nonewer);
+        co_return;
+    }
+    const bool upgrade =
+        co_await m_dialogs.Ask(m_texts.offer.arg(Versionshown(own), Versionshown(*server.number)));
+    if (upgrade)
+        co_await Fetcharchive(own, *server.number);
 }
 
 QCoro::Task<> Updatecheck::Fetcharchive(double own, double server) {

@@ -20,6 +20,7 @@ struct Infotexts {
     QString nounzip; // the shell cannot open the archive
     QString closing; // %1 installed, %2 on the server
     QString connection;
+    QString unreadable;                     // the version file holds no version number
     QString filter;                         // the save dialog's one filter
     QString getnewversion, homepage, email; // button captions
 };
@@ -48,9 +49,16 @@ public:
     qint64 Filelen = -1;             // announced length of the transfer under way
     static constexpr int Readtimeout = 30000;
     static constexpr qint64 Archivelimit = 256 * 1024 * 1024;
+    // The version file is read up to here: its number stands at its start.
+    static constexpr qint64 Versionfilelimit = 64 * 1024;
 
 private:
-    QCoro::Task<double> Readservernumber();
+    // The number of the server's version file, or why there is none.
+    struct Serverversion {
+        std::optional<double> number;
+        QString failure;
+    };
+    QCoro::Task<Serverversion> Readservernumber();
     QCoro::Task<> Fetcharchive(double own, double server);
     void httpWork(qint64 count);
 

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 Programversion Ownversion() {
     return {Buildsettings::Versionmajor, Buildsettings::Versionminor, Buildsettings::Versionrelease,
             Buildsettings::Versionbuild};
@@ -53,6 +55,10 @@ std::optional<double> Servernumber(const QByteArray &text) {
     bool ok = false;
     const double value = number.toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+bool Sameversion(double one, double other) {
+    return std::llround(one * 100) == std::llround(other * 100);
 }
 
 QString Versionshown(double number, const QLocale &locale) {

@@ -26,6 +26,9 @@ QString Zipname(const QString &programpath);
 // The number a version file begins with: its leading run of digits and commas, the comma as
 // decimal separator ("1,04" is 1.04; "1.04" is 1). Nothing when that run is empty or no number.
 std::optional<double> Servernumber(const QByteArray &text);
+// Whether two version numbers are the same two-decimal version (1.14 from major 1 and minor
+// 14 is the 1,14 of a version file, whatever the last bit of either double).
+bool Sameversion(double one, double other);
 // A version number as the boxes show it: two decimals, the locale's decimal separator, no
 // thousands separators.
 QString Versionshown(double number, const QLocale &locale = QLocale());

@@ -62,20 +62,29 @@ bool Isinside(const QString &path, const QString &folder) {
     return inner == outer || inner.startsWith(outer.endsWith(u'/') ? outer : outer + u'/');
 }
 
+QWidget *Windowdialogs::Owner() const {
+    // A box over a hidden window (the info dialog's update check started from the menu) would
+    // stand in the screen's corner: it goes over the nearest shown window it belongs to.
+    QWidget *owner = m_owner;
+    while (owner && !owner->isVisible() && owner->parentWidget())
+        owner = owner->parentWidget();
+    return owner;
+}
+
 QCoro::Task<> Windowdialogs::Tell(Kind kind, QString message) {
     const auto icon = kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information;
-    const Box box(Makebox(m_owner, icon, message, QMessageBox::Ok));
+    const Box box(Makebox(Owner(), icon, message, QMessageBox::Ok));
     co_await Openandwait(box.get());
 }
 
 QCoro::Task<bool> Windowdialogs::Ask(QString question) {
-    const Box box(Makebox(m_owner, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No));
+    const Box box(Makebox(Owner(), QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No));
     box->setDefaultButton(QMessageBox::Yes);
     co_return co_await Openandwait(box.get()) == QMessageBox::Yes;
 }
 
 QCoro::Task<std::optional<QString>> Windowdialogs::Input(QString caption, QString prompt, QString text) {
-    const Box box(new QInputDialog(m_owner));
+    const Box box(new QInputDialog(Owner()));
     box->setWindowTitle(caption);
     box->setLabelText(prompt);
     box->setTextValue(text);
@@ -85,7 +94,7 @@ QCoro::Task<std::optional<QString>> Windowdialogs::Input(QString caption, QStrin
 }
 
 QCoro::Task<std::optional<QString>> Windowdialogs::Choosefile(Filechoice choice, bool save) {
-    const Box dialog(new QFileDialog(m_owner, choice.title, choice.folder));
+    const Box dialog(new QFileDialog(Owner(), choice.title, choice.folder));
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!choice.filter.isEmpty())
@@ -107,7 +116,7 @@ QCoro::Task<std::optional<QString>> Windowdialogs::Savefile(Filechoice choice) {
 }
 
 QCoro::Task<std::optional<QString>> Windowdialogs::Choosefolder(QString title, QString root, QString start) {
-    const Box dialog(new QFileDialog(m_owner, title, start.isEmpty() ? root : start));
+    const Box dialog(new QFileDialog(Owner(), title, start.isEmpty() ? root : start));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
     if (!root.isEmpty()) {

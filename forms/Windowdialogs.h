@@ -24,6 +24,9 @@ public:
 private:
     QCoro::Task<std::optional<QString>> Choosefile(Filechoice choice, bool save);
 
+    // The window the boxes stand over: the owner, or while it is hidden the nearest shown
+    // window above it.
+    QWidget *Owner() const;
     QWidget *m_owner;
 };
 

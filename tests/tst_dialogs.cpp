@@ -1,6 +1,7 @@
 #include "forms/Windowdialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -51,6 +52,28 @@ private slots:
         QCOMPARE(box->icon(), error ? QMessageBox::Critical : QMessageBox::Information);
         QCOMPARE(box->windowTitle(), QStringLiteral("Besitzer"));
         QVERIFY(!done); // the caller waits for the box
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(done);
+    }
+
+    void aBoxOfAHiddenDialogStandsOverItsShownWindow() {
+        // The info dialog's update check, started from the menu while the dialog is hidden.
+        QWidget mainwindow;
+        mainwindow.setWindowTitle(QStringLiteral("Hauptfenster"));
+        mainwindow.show();
+        QDialog hidden(&mainwindow);
+        hidden.setWindowTitle(QStringLiteral("Info"));
+        Windowdialogs dialogs(&hidden);
+        bool done = false;
+        auto tell = [&]() -> QCoro::Task<> {
+            co_await dialogs.Tell(Dialogs::Kind::Information, QStringLiteral("Nachricht"));
+            done = true;
+        };
+        tell();
+        QMessageBox *box = Shown<QMessageBox>(mainwindow);
+        QVERIFY(box);
+        QCOMPARE(box->parentWidget(), &mainwindow);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Hauptfenster"));
         box->button(QMessageBox::Ok)->click();
         QTRY_VERIFY(done);
     }

@@ -106,10 +106,20 @@ private slots:
             << QByteArray("1,02") << 1.03 << "Version 1,03, auf dem Server ist 1,02.\rAktualisieren?";
         QTest::newRow("1.04 with a point reads as 1")
             << QByteArray("1.04") << 1.03 << "Version 1,03, auf dem Server ist 1,00.\rAktualisieren?";
-        QTest::newRow("no version file is 1.0 on the server")
-            << QByteArray() << 1.03 << "Version 1,03, auf dem Server ist 1,00.\rAktualisieren?";
-        QTest::newRow("no version file and own 1.0 is no newer version")
-            << QByteArray() << 1.0 << "Derzeit befindet sich keine aktuellere Version auf dem Server";
+        // A check that cannot read the server's version says so, never "no newer version".
+        QTest::newRow("no version file is a failed check")
+            << QByteArray() << 1.03 << "Problem beim Verbinden mit dem Server\rHTTP/1.1 404 Not Found";
+        QTest::newRow("no version file and own 1.0 is a failed check too")
+            << QByteArray() << 1.0 << "Problem beim Verbinden mit dem Server\rHTTP/1.1 404 Not Found";
+        QTest::newRow("a version file without a number is a failed check")
+            << QByteArray("<html>Not here</html>") << 1.03
+            << "Problem beim Verbinden mit dem Server\rDie Versionsdatei auf dem Server ist nicht lesbar";
+        QTest::newRow("1.14 is the same version as 1,14, whatever the last bit")
+            << QByteArray("1,14") << 1 + 14 / 100.0
+            << "Derzeit befindet sich keine aktuellere Version auf dem Server";
+        QTest::newRow("a version file of 2 MB is read from its start")
+            << QByteArray("1,05\r\n") + QByteArray(2 * 1024 * 1024, 'x') << 1.03
+            << "Version 1,03, auf dem Server ist 1,05.\rAktualisieren?";
     }
     void answers() {
         QFETCH(QByteArray, versionfile);
@@ -126,6 +136,30 @@ private slots:
         const QByteArray path = "/download/orbelindownloader.ver";
         QCOMPARE(fixture.server.Requests().value(0).method, QByteArray("HEAD"));
         QCOMPARE(fixture.server.Requests().value(0).path, path);
+    }
+
+    void everyVersionIsItsOwnVersionFile() {
+        for (int major = 1; major <= 9; ++major) {
+            for (int minor = 0; minor <= 99; ++minor) {
+                const double own = Versionnumber(Programversion{major, minor, 0, 0});
+                const QByteArray file =
+                    QByteArray::number(major) + ',' + QByteArray::number(minor).rightJustified(2, '0');
+                const std::optional<double> server = Servernumber(file);
+                QVERIFY2(server && Sameversion(own, *server), file.constData());
+                QVERIFY2(!Sameversion(own, *server + 0.01), file.constData());
+            }
+        }
+    }
+
+    void aServerThatIsDownIsAFailedCheck() {
+        Fixture fixture;
+        fixture.check.Updatefolder = QStringLiteral("http://127.0.0.1:1/download/"); // nobody listens
+        fixture.Run();
+        QCOMPARE(fixture.dialogs.asked.size(), 1);
+        const QString told = fixture.dialogs.asked[0].texts.value(0);
+        QVERIFY2(told.startsWith(QStringLiteral("Problem beim Verbinden mit dem Server\r")) &&
+                     told.size() > QStringLiteral("Problem beim Verbinden mit dem Server\r").size(),
+                 qPrintable(told));
     }
 
     void yesFetchesTheArchiveAndSavesItAsZip() {
@@ -175,10 +209,10 @@ private slots:
         QFETCH(bool, archive);
         QFETCH(QStringList, told);
         Fixture fixture;
+        fixture.Versionfile("1,04");
         if (archive)
             fixture.server.Serve("/download/orbelindownloader.zip", Answer::Image("PK", "application/zip"));
-        fixture.dialogs.answers = {
-            QStringLiteral("Ja")}; // server 1.0 against own 1.03; the save is cancelled
+        fixture.dialogs.answers = {QStringLiteral("Ja")}; // 1.04 against own 1.03; the save is cancelled
         fixture.Run();
         QCOMPARE(fixture.dialogs.Told(Box::Information), told);
         QVERIFY(fixture.opened.isEmpty());
