@@ -25,10 +25,11 @@ public:
 
     struct Filechoice {
         QString title;
-        QString folder;    // where the chooser starts
-        QString name;      // the suggested file name
-        QString filter;    // name filters, ";;" between them: "Importdateien (*.bin);;Alles (*)"
-        QString extension; // appended to a typed name without one (save only), without "."
+        QString folder;           // where the chooser starts
+        QString name;             // the suggested file name
+        QString filter;           // name filters, ";;" between them: "Importdateien (*.bin);;Alles (*)"
+        QString extension;        // appended to a typed name without one (save only), without "."
+        bool askoverwrite = true; // save only: the chooser asks before an existing file is chosen
     };
     // The full path of the chosen file, or nothing when cancelled. Pass a named Filechoice:
     // GCC 12 mishandles an aggregate built inside a co_await expression.

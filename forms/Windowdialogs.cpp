@@ -103,6 +103,8 @@ QCoro::Task<std::optional<QString>> Windowdialogs::Choosefile(Filechoice choice,
         dialog->setDefaultSuffix(choice.extension);
     if (!choice.name.isEmpty())
         dialog->selectFile(choice.name);
+    if (save && !choice.askoverwrite)
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
     const int result = co_await Openandwait(dialog.get());
     co_return Firstchosen(dialog.get(), result);
 }

@@ -57,15 +57,32 @@ Listexchange::Listexchange(Registry &registry, Settingsvalues &settings, Dialogs
     : m_registry(registry), m_settings(settings), m_dialogs(dialogs) {}
 
 QCoro::Task<> Listexchange::Exportlists() {
+    // Both lists are replaced: one question names both before either is overwritten, instead of
+    // the chooser asking for the one chosen.
     const Dialogs::Filechoice choice{.title = QStringLiteral("Exportlisten speichern"),
                                      .folder = Downloadfolder(m_settings),
                                      .name = Naclist,
                                      .filter = Listfilter,
-                                     .extension = QString()};
+                                     .extension = QString(),
+                                     .askoverwrite = false};
     const std::optional<QString> chosen = co_await m_dialogs.Savefile(choice);
     if (!chosen)
         co_return;
     const QString folder = Chosenfolder(*chosen);
+    QStringList present;
+    for (const QString &name : {Naclist, Waclist})
+        if (QFileInfo(folder + name).isFile())
+            present << name;
+    if (!present.isEmpty()) {
+        const QString question =
+            present.size() == 1
+                ? QStringLiteral("%1 existiert schon in %2.\rÜberschreiben?").arg(present[0], folder)
+                : QStringLiteral("%1 und %2 existieren schon in %3.\rÜberschreiben?")
+                      .arg(present[0], present[1], folder);
+        const bool overwrite = co_await m_dialogs.Ask(question);
+        if (!overwrite)
+            co_return;
+    }
     int highestnac = 0, highestwac = 0, nacs = 0, wacs = 0;
     std::optional<QString> failure;
     try {
@@ -154,6 +171,13 @@ QCoro::Task<> Listexchange::Exportinformation() {
         co_await m_dialogs.Choosefolder(QStringLiteral("Verzeichnis wählen"), root, root);
     if (!chosen)
         co_return;
+    // The files are made in the registry; whatever ends the export, the next run skips what it
+    // skipped before.
+    struct Restore {
+        Registry &registry;
+        const Registry saved;
+        ~Restore() { registry = saved; }
+    } restore{m_registry, m_registry};
     m_registry.Flags(Camera::Nac).fill('\1');
     m_registry.Flags(Camera::Wac).fill('\1');
     const QString folder = Appendchar(*chosen, QDir::separator());

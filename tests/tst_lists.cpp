@@ -71,6 +71,46 @@ private slots:
         QVERIFY(fixture.registry.Known(Camera::Nac, 20));
     }
 
+    void exportAsksOnceBeforeReplacingEitherList_data() {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("question"); // %1: the folder; empty: none asked
+        QTest::newRow("neither list there: no question") << QStringList{} << ""
+                                                         << "";
+        QTest::newRow("both there, No keeps both")
+            << QStringList{"nacliste.bin", "wacliste.bin"} << "Nein"
+            << "nacliste.bin und wacliste.bin existieren schon in %1.\rÜberschreiben?";
+        QTest::newRow("both there, Yes replaces both")
+            << QStringList{"nacliste.bin", "wacliste.bin"} << "Ja"
+            << "nacliste.bin und wacliste.bin existieren schon in %1.\rÜberschreiben?";
+        QTest::newRow("only the WAC list there is asked for too")
+            << QStringList{"wacliste.bin"} << "Nein"
+            << "wacliste.bin existiert schon in %1.\rÜberschreiben?";
+    }
+    void exportAsksOnceBeforeReplacingEitherList() {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, answer);
+        QFETCH(QString, question);
+        Fixture fixture;
+        fixture.folder.Write("Bilder/N00000001.jpg");
+        for (const QString &name : existing)
+            fixture.folder.Write("Bilder/" + name, "old");
+        fixture.Answer({fixture.folder("Bilder/nacliste.bin")});
+        if (!answer.isEmpty())
+            fixture.Answer({answer});
+        QCoro::waitFor(fixture.lists.Exportlists());
+        const QStringList asked = fixture.dialogs.Told(Box::Question);
+        QCOMPARE(asked,
+                 question.isEmpty() ? QStringList{} : QStringList{question.arg(fixture.folder("Bilder/"))});
+        const bool written = answer != QStringLiteral("Nein");
+        QCOMPARE(fixture.folder.Read("Bilder/nacliste.bin"),
+                 written ? Bytes({0, 1})
+                         : (existing.contains("nacliste.bin") ? QByteArray("old") : QByteArray()));
+        QCOMPARE(fixture.folder.Read("Bilder/wacliste.bin"),
+                 written ? Bytes({0})
+                         : (existing.contains("wacliste.bin") ? QByteArray("old") : QByteArray()));
+    }
+
     void aCancelledExportDoesNothing() {
         Fixture fixture;
         fixture.folder.Write("Bilder/N00000005.jpg");
@@ -206,11 +246,10 @@ private slots:
         // The WAC dialog starts with the NAC file's name; saving over it would ask first.
         QCOMPARE(asked.value(2).texts.mid(0, 3),
                  (QStringList{"WAC Datei speichern", fixture.folder("Info"), "nac.bin"}));
-        // Every number counts as known except the images of the tree.
-        QVERIFY(fixture.registry.Known(Camera::Nac, 0));
-        QVERIFY(!fixture.registry.Known(Camera::Nac, 3));
-        QVERIFY(fixture.registry.Known(Camera::Nac, 999999));
-        QVERIFY(fixture.registry.Known(Camera::Wac, 7));
+        // The files were made in the registry, which is as it was afterwards: the next run
+        // skips what it skipped before.
+        QCOMPARE(fixture.registry.Flags(Camera::Nac), Registry().Flags(Camera::Nac));
+        QCOMPARE(fixture.registry.Flags(Camera::Wac), Registry().Flags(Camera::Wac));
 
         fixture.dialogs.asked.clear();
         fixture.Answer({nacfile, wacfile});
@@ -238,6 +277,30 @@ private slots:
                  QStringList{"Dateien geschrieben: 0 WAC und 4 NAC Einträge"});
         QCOMPARE(fixture.dialogs.asked.size(), 4);
         QVERIFY(!fixture.registry.Known(Camera::Nac, 4));
+    }
+
+    void theInformationExportLeavesTheRegistryAsItWas_data() {
+        QTest::addColumn<QStringList>("answers"); // relative to the folder; "" cancels
+        QTest::newRow("both files written") << QStringList{"Bilder", "Info/nac.bin", "Info/wac.bin"};
+        QTest::newRow("both save dialogs cancelled") << QStringList{"Bilder"};
+        QTest::newRow("the NAC file cannot be written") << QStringList{"Bilder", "Info/blocked.bin"};
+    }
+    void theInformationExportLeavesTheRegistryAsItWas() {
+        QFETCH(QStringList, answers);
+        Fixture fixture;
+        fixture.folder.Write("Bilder/N00000004.jpg");
+        fixture.folder.Write("Bilder/W00000008.jpg");
+        fixture.folder.Makefolder("Info/blocked.bin"); // a folder in the way
+        fixture.registry.Mark(Camera::Nac, 2, true);
+        fixture.registry.Mark(Camera::Wac, 12, true);
+        const Registry before = fixture.registry;
+        for (const QString &answer : answers)
+            fixture.dialogs.answers << fixture.folder(answer);
+        QCoro::waitFor(fixture.lists.Exportinformation());
+        QCOMPARE(fixture.Told(Box::Error).size(),
+                 answers.contains(QStringLiteral("Info/blocked.bin")) ? 1 : 0);
+        QCOMPARE(fixture.registry.Flags(Camera::Nac), before.Flags(Camera::Nac));
+        QCOMPARE(fixture.registry.Flags(Camera::Wac), before.Flags(Camera::Wac));
     }
 
     void informationImport_data() {
