@@ -2,6 +2,7 @@
 #include "about/Info.h"
 #include "about/Version.h"
 #include "app/Wiring.h"
+#include "base/Files.h"
 #include "base/Folders.h"
 #include "download/Orbelindownloadermain.h"
 #include "download/Protokollfenster.h"
@@ -43,6 +44,7 @@ bool Answeredoption(int argc, char *argv[], int &status) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    Programstart(); // older temporary files are leftovers of a killed program
     int status = 0;
     if (Answeredoption(argc, argv, status))
         return status;
@@ -59,6 +61,8 @@ int main(int argc, char *argv[]) {
     // Settings files of older installations move into the program's own sub-folder before
     // anything reads them.
     Movesettingsatstart(folders, QCoreApplication::applicationName(), programPath);
+    // A program killed while it replaced a settings file left the temporary file behind.
+    Removeleftovers(folders.Settingsfolder, Programstart());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.talmor.Orbelindownloader"));
     QIcon icon;
     for (const char *size : {"16", "32", "48", "64", "128", "256"})

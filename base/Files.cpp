@@ -70,6 +70,44 @@ Safefile::Safefile(QString path) : m_path(std::move(path)) {
         ::fchmod(m_descriptor, old.st_mode & 07777); // a replaced file keeps its permissions
 }
 
+namespace {
+// ".NAME.XXXXXX.tmp": a dot, a name, a dot, six letters or digits, ".tmp".
+bool Leftovername(QByteArrayView name) {
+    constexpr qsizetype tail = 1 + 6 + 4; // ".XXXXXX.tmp"
+    if (name.size() < 2 + tail || name.front() != '.' || !name.endsWith(".tmp"))
+        return false;
+    const QByteArrayView random = name.sliced(name.size() - tail, 7);
+    if (random.front() != '.')
+        return false;
+    for (const char c : random.sliced(1))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+} // namespace
+
+int Removeleftovers(const QString &folder, const QDateTime &before) {
+    QStringList old;
+    Eachentry(folder, [&](QByteArrayView name, unsigned char type) {
+        if ((type == DT_REG || type == DT_UNKNOWN) && Leftovername(name)) {
+            const QString path = QDir(folder).filePath(QFile::decodeName(name.toByteArray()));
+            const QFileInfo file(path);
+            if (file.isFile() && !file.isSymLink() && file.lastModified() < before)
+                old << path;
+        }
+        return true;
+    });
+    int removed = 0;
+    for (const QString &path : old)
+        removed += QFile::remove(path) ? 1 : 0;
+    return removed;
+}
+
+QDateTime Programstart() {
+    static const QDateTime start = QDateTime::currentDateTime();
+    return start;
+}
+
 Safefile::~Safefile() {
     Discard();
 }

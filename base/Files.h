@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -45,6 +46,13 @@ private:
 QStringList Makefolder(const QString &folder);
 // Removes the folders Makefolder created, deepest first, as far as they are still empty.
 void Removecreated(const QStringList &created);
+
+// Removes the temporary files a killed program of ours left in folder: names as Safefile makes
+// them (".NAME.XXXXXX.tmp"), regular files last changed before before. Other names and newer
+// files stay. The number removed.
+int Removeleftovers(const QString &folder, const QDateTime &before);
+// The moment this program started (the first call, made early in main).
+QDateTime Programstart();
 
 // Writes bytes to path as a Safefile. Throws Error naming the file and the reason.
 void Savebytes(const QString &path, QByteArrayView bytes);

@@ -3,6 +3,7 @@
 #include "Buildsettings.h"
 #include "base/Dialogs.h"
 #include "base/Error.h"
+#include "base/Files.h"
 #include "base/Folders.h"
 #include "download/Folderscan.h"
 #include "download/Http.h"
@@ -62,6 +63,13 @@ void Downloader::Reset() {
     m_stop = Stop::None;
     for (Http *client : Allclients())
         client->Setdeadline(QDeadlineTimer::Forever);
+}
+
+void Downloader::Removeleftoversonce(const QString &folder) {
+    if (m_cleaned.contains(folder))
+        return;
+    m_cleaned.insert(folder);
+    Removeleftovers(folder, Programstart());
 }
 
 bool Downloader::Begin() {
@@ -199,6 +207,7 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
             return std::nullopt;
         return Fetchorder{folder, name, m_settings.Urltext() + name};
     };
+    Removeleftoversonce(folder);
     Fetchqueue queue(Fetchstep(), Provideclients(), start, end + 1, upcoming);
     Walkguard walk(*this, queue, Walkreport{folder, m_settings.Urltext()});
     Scanpresence();

@@ -4,6 +4,7 @@
 #include "download/Fetchqueue.h"
 #include "download/Folderscan.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -109,6 +110,9 @@ private:
         bool m_ended = false;
     };
 
+    // The first time this program's runs touch folder, the temporary files a killed program
+    // left there are removed.
+    void Removeleftoversonce(const QString &folder);
     // What every run does before its walk: a Cancel of an earlier run is forgotten and the
     // requests have no deadline; false when the program is closing (the run does not begin).
     bool Begin();
@@ -151,5 +155,6 @@ private:
     Presenceindex m_presence;
     std::vector<std::unique_ptr<Http>> m_moreclients; // the connections beside m_http
     Fetchqueue *m_queue = nullptr;                    // the walk under way, set by its guard
+    QSet<QString> m_cleaned;                          // folders whose leftovers are gone
     Stop m_stop = Stop::None;
 };

@@ -49,7 +49,9 @@ QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, i
     // The walk's places: each number from start down to lowest, in each directory from
     // highest down to 00. (The lambda takes copies: this compiler mishandles references to
     // a coroutine's locals.)
-    const qint64 directories = std::max(0, highest + 1);
+    const qint64 directories = std::max<qint64>(0, qint64(highest) + 1);
+    for (int directory = highest; directory >= 0 && directory > highest - 100; --directory)
+        Removeleftoversonce(Gapfolder(folder, directory));
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
     const Fetchqueue::Upcoming upcoming = [this, camera, folder, start, highest,
                                            directories](qint64 position) -> std::optional<Fetchorder> {

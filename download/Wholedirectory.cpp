@@ -14,6 +14,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,7 @@ QCoro::Task<> Downloader::Downloadpath() {
         const QString name = Linkname(link);
         return Fetchorder{folder, name, m_settings.Urltext() + name};
     };
+    Removeleftoversonce(folder);
     Fetchqueue queue(Fetchstep(), Provideclients(), 0, links.size(), upcoming);
     queue.Sizecaption = false;
     Walkguard walk(*this, queue, Walkreport{folder, m_settings.Urltext()});
@@ -125,10 +127,13 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
         co_await Letpendingeventsrun();
         if (answer != Serveranswer::Accepted)
             co_return;
+        // Counted in 64 bits and kept within the registry: a link to W2147483647.jpg must not
+        // turn the start number negative.
+        const int next = int(std::clamp<qint64>(qint64(image.number) + 1, 0, Registry::Size));
         if (image.camera == Camera::Nac)
-            m_settings.setValueInt(Number::Telestart, image.number + 1);
+            m_settings.setValueInt(Number::Telestart, next);
         else if (image.camera == Camera::Wac)
-            m_settings.setValueInt(Number::Wwstart, image.number + 1);
+            m_settings.setValueInt(Number::Wwstart, next);
         m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
         co_await Letpendingeventsrun();
     } catch (const std::exception &error) {

@@ -98,6 +98,39 @@ private slots:
         QCOMPARE(folder.Read("image.jpg"), QByteArray("old"));
     }
 
+    void leftoversOfAKilledProgramAreRemoved_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("old"); // last changed before the moment
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("an image's old temporary file") << ".N00000042.jpg.a1B2c3.tmp" << true << true;
+        QTest::newRow("the settings file's old temporary file")
+            << ".orbelindownloader.ini.ZZZZZZ.tmp" << true << true;
+        QTest::newRow("a temporary file of this program run stays")
+            << ".N00000042.jpg.a1B2c3.tmp" << false << false;
+        QTest::newRow("an image stays") << "N00000042.jpg" << true << false;
+        QTest::newRow("a hidden file of another pattern stays") << ".hidden.tmp" << true << false;
+        QTest::newRow("five random letters are another pattern") << ".N1.jpg.abcde.tmp" << true << false;
+        QTest::newRow("a sign in the random part is another pattern")
+            << ".N1.jpg.abc-de.tmp" << true << false;
+        QTest::newRow("another ending stays") << ".N1.jpg.abcdef.tmp.bak" << true << false;
+    }
+    void leftoversOfAKilledProgramAreRemoved() {
+        QFETCH(QString, name);
+        QFETCH(bool, old);
+        QFETCH(bool, removed);
+        Tempfolder folder;
+        folder.Write(name, "x");
+        folder.Makefolder(".folder.abcdef.tmp"); // a folder of the pattern is never removed
+        const QDateTime moment = QDateTime::currentDateTime();
+        QFile file(folder(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(moment.addSecs(old ? -3600 : 3600), QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(Removeleftovers(folder.path(), moment), removed ? 1 : 0);
+        QCOMPARE(folder.Exists(name), !removed);
+        QVERIFY(folder.Exists(".folder.abcdef.tmp"));
+    }
+
     void foldersAreMadeAndTakenBack() {
         Tempfolder folder;
         folder.Makefolder("a");

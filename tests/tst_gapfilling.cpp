@@ -197,6 +197,17 @@ private slots:
         QCOMPARE(fixture.view.protocol, QStringList{"W00001169.jpg HTTP/1.1 404 Not Found"});
     }
 
+    void theHighestAnswerAtTheTopOfTheIntegerRangeDoesNotOverflow() {
+        Fixture fixture;
+        fixture.settings.setValueInt(Number::Wwstart, 1169);
+        fixture.settings.setValueInt(Number::Telestart, 12522);
+        // Cancel with the first request: the walk would go through 2^31 directories.
+        QObject::connect(&fixture.server, &Scriptedserver::Requested, &fixture.server,
+                         [&] { fixture.downloader.Requestcancel(); });
+        fixture.Run("2147483647");
+        QCOMPARE(fixture.Asked(), QStringList{Imagepath("2147483647", "W00001169.jpg")});
+    }
+
     void runsWithoutAFolderOrAddressDoNotStart_data() {
         QTest::addColumn<int>("run"); // 0 range, 1 whole directory, 2 gap filling
         QTest::addColumn<QString>("folder");

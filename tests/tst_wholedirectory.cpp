@@ -1,3 +1,4 @@
+#include "base/Files.h"
 #include "download/Downloader.h"
 #include "download/Registry.h"
 #include "support/Fixtures.h"
@@ -152,6 +153,28 @@ private slots:
         QCOMPARE(fixture.view.clears, 0);
         QCOMPARE(fixture.server.Requests().size(), 1);
         QCOMPARE(fixture.dialogs.busy, 0);
+    }
+
+    void aLinkAtTheTopOfTheIntegerRangeKeepsTheStartNumberInTheRegistry() {
+        Fixture fixture;
+        fixture.Index(Page({"W2147483647.jpg"}));
+        fixture.Image("W2147483647.jpg");
+        fixture.Run();
+        QCOMPARE(fixture.Lines(), QStringList{"Nur HTML: W2147483647.jpg (8000) Bytes"});
+        QCOMPARE(fixture.settings.ValueInt(Number::Wwstart), Registry::Size); // not negative
+    }
+
+    void aRunRemovesTheLeftoversOfAKilledProgram() {
+        Fixture fixture;
+        fixture.Index(Page({"N00000001.jpg"}));
+        fixture.Image("N00000001.jpg");
+        fixture.folder.Write("Bilder/.N00000009.jpg.Ab12Cd.tmp", "half an image");
+        QFile old(fixture.folder("Bilder/.N00000009.jpg.Ab12Cd.tmp"));
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(Programstart().addSecs(-60), QFileDevice::FileModificationTime));
+        old.close();
+        fixture.Run();
+        QCOMPARE(fixture.Files(), QStringList{"Bilder/N00000001.jpg"});
     }
 
     void cancelCompletesTheCurrentLink() {
