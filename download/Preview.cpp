@@ -30,9 +30,23 @@ extern "C" void Jpegfail(j_common_ptr info) {
 
 extern "C" void Jpegquiet(j_common_ptr, int) {} // corrupt-data warnings: decode what is there
 
+// A progressive file may hold thousands of scans, each a pass over the whole picture: one of
+// 200 KB with 12,000 scans held the decode for half a minute. Beyond Previewscans the decode
+// ends with an error (as djpeg -maxscans does).
+extern "C" void Jpegscans(j_common_ptr info) {
+    const auto *decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number <= Previewscans)
+        return;
+    auto *error = reinterpret_cast<Jpegerror *>(info->err);
+    std::snprintf(error->message, sizeof error->message, "Die Vorschau bricht nach %d Scans ab",
+                  Previewscans);
+    std::longjmp(error->jump, 1);
+}
+
 struct Decoder {
     jpeg_decompress_struct info;
     Jpegerror error;
+    jpeg_progress_mgr progress{};
     bool created = false;
 };
 
@@ -45,6 +59,8 @@ bool Readheader(Decoder &decoder, const unsigned char *data, unsigned long size)
     decoder.error.manager.emit_message = Jpegquiet;
     jpeg_create_decompress(&decoder.info);
     decoder.created = true;
+    decoder.progress.progress_monitor = Jpegscans;
+    decoder.info.progress = &decoder.progress;
     jpeg_mem_src(&decoder.info, data, size);
     jpeg_read_header(&decoder.info, TRUE);
     // Grey pictures, as the cameras send them, stay grey (a quarter of the bytes); colour ones

@@ -4,7 +4,11 @@
 #include "support/Heap.h"
 #include "support/Tempfolder.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 // The JPEG with its frame header changed to claim width x height pixels.
@@ -15,6 +19,27 @@ QByteArray Claiming(QByteArray jpeg, int width, int height) {
     jpeg[frame + 7] = char(width >> 8);
     jpeg[frame + 8] = char(width & 0xFF);
     return jpeg;
+}
+
+// A progressive JPEG of the picture, its first scan repeated to scans scans in all (libjpeg
+// only warns of the repeats): a small file that takes the decoder one pass per scan.
+QByteArray Progressive(const QImage &picture, int scans) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(picture);
+    // The first scan: its SOS segment and its entropy-coded data up to the next marker.
+    const qsizetype start = jpeg.indexOf("\xFF\xDA");
+    qsizetype end = start + 2;
+    while (!(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0 &&
+             (uchar(jpeg[end + 1]) < 0xD0 || uchar(jpeg[end + 1]) > 0xD7)))
+        ++end;
+    const QByteArray scan = jpeg.mid(start, end - start);
+    const int present = int(jpeg.count("\xFF\xDA"));
+    const qsizetype eoi = jpeg.lastIndexOf("\xFF\xD9");
+    return jpeg.left(eoi) + scan.repeated(std::max(0, scans - present)) + jpeg.mid(eoi);
 }
 } // namespace
 
@@ -79,6 +104,21 @@ private slots:
         const QImage picture = Previewjpeg(folder("W00000001.jpg"));
         QCOMPARE(picture.size(), QSize(300, 20));
         QVERIFY(qGray(picture.pixel(0, 0)) > 230);
+    }
+
+    void aProgressiveFileOfTooManyScansIsNotDecoded() {
+        Tempfolder folder;
+        QImage picture(256, 256, QImage::Format_RGB32);
+        picture.fill(QColor(90, 90, 90));
+        folder.Write("fine.jpg", Progressive(picture, 0)); // as the encoder wrote it
+        QCOMPARE(Previewjpeg(folder("fine.jpg")).size(), QSize(256, 256));
+        folder.Write("bomb.jpg", Progressive(picture, 2000));
+        try {
+            Previewjpeg(folder("bomb.jpg"));
+            QFAIL("no error raised");
+        } catch (const Error &error) {
+            QCOMPARE(error.message(), QStringLiteral("Die Vorschau bricht nach 100 Scans ab"));
+        }
     }
 
     void unreadableFilesFail_data() {
