@@ -21,7 +21,8 @@ void Numericedit::setValue(double value) {
 
 void Numericedit::setValueInt(int value) {
     // Whole numbers are written in full: eight significant digits would turn a nine-digit
-    // number into an exponent form that no longer reads back as the same value.
-    if (value != ValueInt())
+    // number into an exponent form that no longer reads back as the same value. The text is
+    // kept only when it already reads as that number: "1,5" is not 1, though its integer is.
+    if (double(value) != Value())
         setText(QString::number(value));
 }

@@ -352,14 +352,18 @@ private slots:
         QTest::newRow("a nine-digit number is written in full")
             << "1" << 123456789 << "123456789" << 123456789;
         QTest::newRow("letters read 0; setting 0 keeps them") << "abc" << 0 << "abc" << 0;
+        QTest::newRow("a fraction whose integer is the number is replaced") << "1,5" << 1 << "1" << 1;
     }
     void numericField() {
         QFETCH(QString, text);
         QFETCH(int, set);
         QFETCH(QString, textAfter);
         QFETCH(int, valueAfter);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // "1,5" is one and a half
         Numericedit field(text);
         field.setValueInt(set);
+        QLocale::setDefault(before);
         QCOMPARE(field.text(), textAfter);
         QCOMPARE(field.ValueInt(), valueAfter);
     }
