@@ -64,7 +64,7 @@ Safefile::Safefile(QString path) : m_path(std::move(path)) {
             break;
     }
     if (m_descriptor < 0)
-        throw Error(Writefailure(m_path, errno));
+        throw Writeerror(Writefailure(m_path, errno), errno);
     struct stat old {};
     if (::stat(QFile::encodeName(m_path).constData(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(m_descriptor, old.st_mode & 07777); // a replaced file keeps its permissions
@@ -159,7 +159,11 @@ void Safefile::Discard() {
 
 void Safefile::Fail(int errnum) {
     Discard();
-    throw Error(Writefailure(m_path, errnum));
+    throw Writeerror(Writefailure(m_path, errnum), errnum);
+}
+
+bool Writeerror::Diskfull() const {
+    return m_errnum == ENOSPC || m_errnum == EDQUOT || m_errnum == EFBIG;
 }
 
 QStringList Makefolder(const QString &folder) {

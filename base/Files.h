@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Error.h"
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -17,6 +18,18 @@ QString Systemreason(int errnum);
 // stays exactly as it was; a Safefile destroyed without Commit removes its temporary file.
 // Failures throw Error naming path and the reason. A file that is replaced keeps its
 // permissions; a new one gets the usual ones (umask).
+// A file that could not be written, with the system's reason.
+class Writeerror : public Error {
+public:
+    Writeerror(QString message, int errnum) : Error(std::move(message)), m_errnum(errnum) {}
+    int errnum() const { return m_errnum; }
+    // The disk (or the user's quota, or the file size limit) has no room for it.
+    bool Diskfull() const;
+
+private:
+    int m_errnum;
+};
+
 class Safefile {
 public:
     explicit Safefile(QString path);

@@ -170,6 +170,8 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
         result.failure = Errortext(error);
         if (const auto *http = dynamic_cast<const Httperror *>(&error))
             result.failurecode = http->code();
+        if (const auto *write = dynamic_cast<const Writeerror *>(&error))
+            result.diskfull = write->Diskfull();
     }
     co_return result;
 }

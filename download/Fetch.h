@@ -67,6 +67,7 @@ struct Fetchresult {
     bool seen = false;                 // its transfer was shown while it ran (its turn had come)
     std::optional<QString> failure;    // what went wrong: HEAD, folder, GET or length
     int failurecode = 0;               // the HTTP status of a failure that had one
+    bool diskfull = false;             // the failure was a disk without room
 };
 
 // How a run sees one fetch while it runs: live once it is the image whose turn it is (its

@@ -43,10 +43,11 @@ QCoro::Task<> Fetchqueue::Finish() {
         co_await Settled();
 }
 
-void Fetchqueue::Start(qint64 position, const Fetchorder &order, Http *client) {
+void Fetchqueue::Start(qint64 position, const Fetchorder &order, Http *client, bool ahead) {
     auto slot = std::make_shared<Slot>();
     slot->order = order;
     slot->client = client;
+    slot->ahead = ahead;
     slot->turn->sizecaption = Sizecaption;
     m_slots[position] = slot;
     ++m_running;
@@ -68,8 +69,19 @@ QCoro::Task<> Fetchqueue::Run(std::shared_ptr<Fetchqueue *> queue, std::shared_p
         co_return;
     self->m_free << slot->client;
     --self->m_running;
+    if (slot->ahead && slot->result.diskfull && !slot->turn->dropped) {
+        for (const auto &[position, held] : self->m_slots)
+            if (held == slot)
+                self->Diskfullahead(position);
+    }
     self->Refill();
     self->Wake();
+}
+
+void Fetchqueue::Diskfullahead(qint64 position) {
+    m_inturn = true;
+    for (auto it = m_slots.upper_bound(position); it != m_slots.end(); it = m_slots.erase(it))
+        Drop(*it->second);
 }
 
 void Fetchqueue::Wake() {
@@ -85,7 +97,7 @@ void Fetchqueue::Wake() {
 void Fetchqueue::Refill() {
     // With one connection every place is fetched in its turn; with more, a few fetched places
     // per connection may wait for theirs.
-    if (m_connections < 2 || m_waiting)
+    if (m_connections < 2 || m_waiting || m_inturn)
         return;
     const size_t most = size_t(m_connections * Waitingperconnection);
     while (!m_stopped && !m_free.isEmpty() && m_slots.size() < most && m_next < m_end &&
@@ -100,8 +112,17 @@ void Fetchqueue::Refill() {
             continue; // refused in its turn, where the walk reports it
         }
         if (order)
-            Start(position, *order, m_free.takeLast());
+            Start(position, *order, m_free.takeLast(), true);
     }
+}
+
+QCoro::Task<> Fetchqueue::Startinturn(qint64 position, Fetchorder order) {
+    m_waiting = true;
+    while (m_free.isEmpty())
+        co_await Settled();
+    m_waiting = false;
+    // The run's own connection first, so that one connection makes every request.
+    Start(position, order, m_free.takeFirst(), false);
 }
 
 QCoro::Task<Fetchresult> Fetchqueue::Take(qint64 position, Fetchorder order) {
@@ -122,19 +143,23 @@ QCoro::Task<Fetchresult> Fetchqueue::Take(qint64 position, Fetchorder order) {
         Drop(*found->second);
         m_slots.erase(found);
     }
-    if (m_slots.find(position) == m_slots.end()) {
-        m_waiting = true;
-        while (m_free.isEmpty())
-            co_await Settled();
-        m_waiting = false;
-        // The run's own connection first, so that one connection makes every request.
-        Start(position, order, m_free.takeFirst());
-    }
-    const std::shared_ptr<Slot> slot = m_slots[position];
+    if (m_slots.find(position) == m_slots.end())
+        co_await Startinturn(position, order);
+    std::shared_ptr<Slot> slot = m_slots[position];
     slot->turn->live = true;
     Refill();
     while (!slot->done)
         co_await Settled();
+    if (slot->ahead && slot->result.diskfull) {
+        // Fetched ahead, it found no room on the disk: in its turn it finds the disk as one
+        // connection would.
+        m_slots.erase(position);
+        co_await Startinturn(position, order);
+        slot = m_slots[position];
+        slot->turn->live = true;
+        while (!slot->done)
+            co_await Settled();
+    }
     m_slots.erase(position);
     co_return std::move(slot->result);
 }

@@ -73,12 +73,19 @@ private:
     struct Slot {
         Fetchorder order;
         Http *client = nullptr;
+        bool ahead = false; // started ahead of its turn
         std::shared_ptr<Fetchturn> turn = std::make_shared<Fetchturn>();
         bool done = false;
         Fetchresult result;
     };
     void Refill();
-    void Start(qint64 position, const Fetchorder &order, Http *client);
+    // Starts position's fetch in its turn, once a connection is free.
+    QCoro::Task<> Startinturn(qint64 position, Fetchorder order);
+    void Start(qint64 position, const Fetchorder &order, Http *client, bool ahead);
+    // A fetch ahead found the disk without room: the places after it are dropped (their files
+    // give their room back) and from here on every place is fetched in its turn, so a full
+    // disk ends with the same files as on one connection.
+    void Diskfullahead(qint64 position);
     static QCoro::Task<> Run(std::shared_ptr<Fetchqueue *> queue, std::shared_ptr<Slot> slot);
     void Drop(Slot &slot);
 
@@ -95,5 +102,6 @@ private:
     int m_running = 0;
     bool m_stopped = false;
     bool m_waiting = false; // Take waits for a connection: none goes to places ahead
+    bool m_inturn = false;  // a disk-full fetch ahead: nothing is fetched ahead any more
     std::vector<std::coroutine_handle<>> m_waiters;
 };

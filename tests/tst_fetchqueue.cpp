@@ -60,6 +60,8 @@ public:
                 throw std::runtime_error("the step broke");
             result.answer = Serveranswer::Notfound;
             result.failure = order.name; // tells the test which fetch the result came from
+            // A D image finds no room on the disk while fetched ahead; in its turn it has room.
+            result.diskfull = order.name.startsWith(u'D') && !turn->live;
         }
         fetch->finished = true;
         co_return result;
@@ -101,14 +103,14 @@ struct Fixture {
     }
 
     // Takes position's result; the test looks at it once it is there.
-    std::shared_ptr<std::optional<Fetchresult>> Take(qint64 position) {
+    std::shared_ptr<std::optional<Fetchresult>> Take(qint64 position, std::optional<Fetchorder> order = {}) {
         auto into = std::make_shared<std::optional<Fetchresult>>();
-        Into(queue.get(), position, into);
+        Into(queue.get(), position, order.value_or(Order(position)), into);
         return into;
     }
-    static QCoro::Task<> Into(Fetchqueue *queue, qint64 position,
+    static QCoro::Task<> Into(Fetchqueue *queue, qint64 position, Fetchorder order,
                               std::shared_ptr<std::optional<Fetchresult>> into) {
-        *into = co_await queue->Take(position, Order(position));
+        *into = co_await queue->Take(position, order);
     }
 
     Fakefetch fake;
@@ -244,6 +246,43 @@ private slots:
         fixture.fake.Open(Name(1));
         QTRY_COMPARE(From(second), Name(1));
         fixture.fake.Open(Name(2));
+        QCoro::waitFor(fixture.queue->Finish());
+    }
+
+    void aFetchAheadThatFindsTheDiskFullIsFetchedAgainInItsTurn() {
+        // Place 2's image finds no room while fetched ahead: the places after it give their room
+        // back, nothing more is fetched ahead, and place 2 is fetched again in its turn.
+        const auto order = [](qint64 position) {
+            Fetchorder made = Order(position);
+            if (position == 2)
+                made.name = QStringLiteral("D2.jpg");
+            return made;
+        };
+        Fixture fixture(4, 6,
+                        [order](qint64 position) -> std::optional<Fetchorder> { return order(position); });
+        auto first = fixture.Take(0, order(0));
+        QCOMPARE(fixture.fake.started, (QStringList{Name(0), Name(1), "D2.jpg", Name(3)}));
+        const std::shared_ptr<Fakefetch::Fetch> third = fixture.fake.fetches.at(Name(3));
+        fixture.fake.Open(QStringLiteral("D2.jpg"));
+        QTRY_VERIFY(third->turn->dropped); // what it would hold on the disk is given back
+        Fakefetch::Open(third, Fakefetch::Stage::Head);
+        fixture.fake.Open(Name(1));
+        fixture.fake.Open(Name(0));
+        QTRY_COMPARE(From(first), Name(0));
+        QCOMPARE(fixture.fake.started.size(), 4); // nothing more ahead
+        auto second = fixture.Take(1, order(1));
+        QTRY_COMPARE(From(second), Name(1));
+        auto again = fixture.Take(2, order(2));
+        QTRY_COMPARE(fixture.fake.started.size(), 5);
+        QCOMPARE(fixture.fake.started.last(), QStringLiteral("D2.jpg"));
+        fixture.fake.Open(QStringLiteral("D2.jpg"));
+        QTRY_COMPARE(From(again), QStringLiteral("D2.jpg"));
+        QVERIFY(!(*again)->diskfull);
+        auto fourth = fixture.Take(3, order(3));
+        QCOMPARE(fixture.fake.started.last(), Name(3)); // fetched anew, in its turn
+        QCOMPARE(fixture.fake.started.size(), 6);
+        fixture.fake.Open(Name(3));
+        QTRY_COMPARE(From(fourth), Name(3));
         QCoro::waitFor(fixture.queue->Finish());
     }
 
