@@ -51,6 +51,19 @@ QString Chosenfolder(const QString &file) {
 }
 
 const QString Listfilter = QStringLiteral("Importdateien (*.bin);;Alles (*)");
+
+// Puts the registry back as it was when the keeper goes.
+class Registrykeeper {
+public:
+    explicit Registrykeeper(Registry &registry) : m_registry(registry), m_saved(registry) {}
+    ~Registrykeeper() { m_registry = m_saved; }
+    Registrykeeper(const Registrykeeper &) = delete;
+    Registrykeeper &operator=(const Registrykeeper &) = delete;
+
+private:
+    Registry &m_registry;
+    const Registry m_saved;
+};
 } // namespace
 
 Listexchange::Listexchange(Registry &registry, Settingsvalues &settings, Dialogs &dialogs)
@@ -173,11 +186,7 @@ QCoro::Task<> Listexchange::Exportinformation() {
         co_return;
     // The files are made in the registry; whatever ends the export, the next run skips what it
     // skipped before.
-    struct Restore {
-        Registry &registry;
-        const Registry saved;
-        ~Restore() { registry = saved; }
-    } restore{m_registry, m_registry};
+    const Registrykeeper keeper(m_registry);
     m_registry.Flags(Camera::Nac).fill('\1');
     m_registry.Flags(Camera::Wac).fill('\1');
     const QString folder = Appendchar(*chosen, QDir::separator());
