@@ -139,8 +139,7 @@ Downloader::Walkguard::~Walkguard() {
 }
 
 QCoro::Task<> Downloader::Walkguard::End() {
-    m_downloader.m_queue = nullptr;
-    co_await m_queue.Finish();
+    co_await m_queue.Finish(); // still registered: a close meanwhile aborts what Finish waits for
     m_ended = true;
     Close();
 }

@@ -50,6 +50,7 @@ QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, i
     // highest down to 00. (The lambda takes copies: this compiler mishandles references to
     // a coroutine's locals.)
     const qint64 directories = std::max<qint64>(0, qint64(highest) + 1);
+    // The leftovers of the directories a walk can reach (an absurd answer is not scanned for ever).
     for (int directory = highest; directory >= 0 && directory > highest - 100; --directory)
         Removeleftoversonce(Gapfolder(folder, directory));
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
