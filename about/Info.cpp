@@ -71,6 +71,9 @@ void Tinfodialog::Buildcontrols() {
     Statusbar = new QStatusBar(this);
     Statusbar->setObjectName(QStringLiteral("Statusbar"));
     Statusbar->setSizeGripEnabled(false);
+    Cancelbut = button("Cancelbut", m_texts.cancel, QString(), QStyle::SP_DialogCancelButton);
+    Statusbar->addPermanentWidget(Cancelbut);
+    Cancelbut->hide();
 
     // The labels and OK in the design's larger font, where the desktop has it.
     QFont large = font();
@@ -105,6 +108,7 @@ void Tinfodialog::Buildcontrols() {
     connect(Getnewversion, &QPushButton::clicked, this, &Tinfodialog::Getnewversionclick);
     connect(Homepagebut, &QPushButton::clicked, this, &Tinfodialog::Homepagebutclick);
     connect(Emailbut, &QPushButton::clicked, this, &Tinfodialog::Emailbutclick);
+    connect(Cancelbut, &QPushButton::clicked, this, [this] { m_check->Cancel(); });
 }
 
 void Tinfodialog::Makecheck(Dialogs &dialogs) {
@@ -115,6 +119,7 @@ void Tinfodialog::Makecheck(Dialogs &dialogs) {
     m_check->Programpath = QCoreApplication::applicationFilePath();
     m_check->Programfolder = Programfolders().Programfolder;
     m_check->Ownnumber = Versionnumber(Ownversion());
+    m_check->Oncancellable = [this](bool transferring) { Cancelbut->setVisible(transferring); };
 }
 
 void Tinfodialog::Usedialogs(Dialogs &dialogs) {

@@ -48,6 +48,7 @@ public:
     QPushButton *Homepagebut = nullptr;
     QPushButton *Emailbut = nullptr;
     QStatusBar *Statusbar = nullptr;
+    QPushButton *Cancelbut = nullptr; // in the status bar while the check transfers
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "about/Version.h"
 #include "base/Dialogs.h"
+#include "base/Diskthreads.h"
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/Folders.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -30,7 +32,9 @@ Infotexts Infotextsfor(int uilanguage) {
                 .filter = QStringLiteral("Alles (*.*)"),
                 .getnewversion = QStringLiteral("&Neue Version"),
                 .homepage = QStringLiteral("&Homepage"),
-                .email = QStringLiteral("&Mail schreiben")};
+                .email = QStringLiteral("&Mail schreiben"),
+                .cancel = QStringLiteral("Abbrechen"),
+                .cancelled = QStringLiteral("Abgebrochen")};
     return {.caption = QStringLiteral("Info about "),
             .dateprefix = QStringLiteral("from : "),
             .progress = QStringLiteral("%1 of %2 Bytes downloaded"),
@@ -45,7 +49,9 @@ Infotexts Infotextsfor(int uilanguage) {
             .filter = QStringLiteral("Anything (*.*)"),
             .getnewversion = QStringLiteral("&Get new version"),
             .homepage = QStringLiteral("Visit &homepage"),
-            .email = QStringLiteral("Send &email")};
+            .email = QStringLiteral("Send &email"),
+            .cancel = QStringLiteral("Cancel"),
+            .cancelled = QStringLiteral("Cancelled")};
 }
 
 Updatecheck::Updatecheck(Http &http, Dialogs &dialogs, Infotexts texts, Status status, Opener opener)
@@ -53,13 +59,42 @@ Updatecheck::Updatecheck(Http &http, Dialogs &dialogs, Infotexts texts, Status s
       m_opener(std::move(opener)) {}
 
 void Updatecheck::httpWork(qint64 count) {
+    Showstatus(m_texts.progress.arg(count).arg(Filelen));
+}
+
+void Updatecheck::Showstatus(const QString &text) {
     if (m_status)
-        m_status(m_texts.progress.arg(count).arg(Filelen));
+        m_status(text);
+}
+
+void Updatecheck::Transferring(bool transferring) {
+    if (Oncancellable)
+        Oncancellable(transferring);
+}
+
+void Updatecheck::Cancel() {
+    if (!m_running)
+        return;
+    m_cancelled = true;
+    m_http.Setdeadline(QDeadlineTimer(0)); // the request under way and any later one end at once
 }
 
 namespace {
 // Ends reading the version file once its start is there.
 struct Versionfilefull {};
+
+// Tells the check's owner while a transfer runs that Cancel can end, also when it ends by an
+// exception.
+class Transferscope {
+public:
+    explicit Transferscope(std::function<void(bool)> tell) : m_tell(std::move(tell)) { m_tell(true); }
+    ~Transferscope() { m_tell(false); }
+    Transferscope(const Transferscope &) = delete;
+    Transferscope &operator=(const Transferscope &) = delete;
+
+private:
+    std::function<void(bool)> m_tell;
+};
 } // namespace
 
 QCoro::Task<Updatecheck::Serverversion> Updatecheck::Readservernumber() {
@@ -73,6 +108,7 @@ QCoro::Task<Updatecheck::Serverversion> Updatecheck::Readservernumber() {
     };
     Serverversion version;
     try {
+        const Transferscope scope([this](bool transferring) { Transferring(transferring); });
         const Httpreply head = co_await m_http.Head(url);
         Filelen = head.contentlength;
         co_await m_http.Get(url, -1, progress, sink);
@@ -92,10 +128,16 @@ QCoro::Task<> Updatecheck::Run() {
     if (m_running)
         co_return;                // one check at a time: its boxes are already in front of the person
     Flagscope running(m_running); // reset also when something escapes
+    m_cancelled = false;
+    m_http.Setdeadline(QDeadlineTimer::Forever);
     m_http.Setreadtimeout(Readtimeout);
     const Serverversion server = co_await Readservernumber();
     if (!Ownnumber)
         co_return;
+    if (m_cancelled) {
+        Showstatus(m_texts.cancelled);
+        co_return;
+    }
     const double own = *Ownnumber;
     if (!server.number) {
         // A check that could not read the server's version says so: it is no "no newer version".
@@ -115,12 +157,33 @@ QCoro::Task<> Updatecheck::Run() {
 QCoro::Task<> Updatecheck::Fetcharchive(double own, double server) {
     const Http::Progress progress = [this](qint64 count) { httpWork(count); };
     std::optional<QString> saved;
-    bool failed = false;
+    std::optional<QString> failure;
+    bool connection = false; // the failure is the server's or the network's
     try {
         const QString url = Updatefolder + Zipname(Programpath);
-        const Httpreply head = co_await m_http.Head(url);
-        Filelen = head.contentlength;
-        const Httpreply archive = co_await m_http.Get(url, Archivelimit, progress);
+        // Dropped with the check when it ends, saved or not.
+        QTemporaryFile archive(QDir::tempPath() + QStringLiteral("/orbelindownloader-XXXXXX.zip"));
+        if (!archive.open())
+            throw Error(QStringLiteral("Die Datei %1 kann nicht angelegt werden: %2")
+                            .arg(archive.fileTemplate(), archive.errorString()));
+        try {
+            const Transferscope scope([this](bool transferring) { Transferring(transferring); });
+            const Httpreply head = co_await m_http.Head(url);
+            Filelen = head.contentlength;
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
+            const Http::Sink sink = [&archive](QByteArrayView part) {
+                if (archive.write(part.data(), part.size()) != part.size())
+                    throw Error(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                                    .arg(archive.fileName(), archive.errorString()));
+            };
+            co_await m_http.Get(url, Archivelimit, progress, sink);
+        } catch (const Httperror &) {
+            connection = true;
+            throw;
+        }
+        if (!archive.flush())
+            throw Error(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                            .arg(archive.fileName(), archive.errorString()));
         const Dialogs::Filechoice choice{
             .title = QString(),
             .folder = Programfolder,
@@ -130,14 +193,25 @@ QCoro::Task<> Updatecheck::Fetcharchive(double own, double server) {
         const std::optional<QString> chosen = co_await m_dialogs.Savefile(choice);
         if (chosen) {
             const QString path = Changefileext(*chosen, QStringLiteral(".zip"));
-            Savebytes(path, archive.body);
+            const QString received = archive.fileName();
+            // Up to the archive's largest size: not on the event loop.
+            const std::function<void()> copy = [received, path] { Copyfile(received, path); };
+            co_await Offthread(copy);
             saved = path;
         }
-    } catch (const std::exception &) {
-        failed = true;
+    } catch (const std::exception &error) {
+        failure = Errortext(error);
     }
-    if (failed) {
-        co_await m_dialogs.Tell(Dialogs::Kind::Information, m_texts.connection);
+    if (m_cancelled) {
+        Showstatus(m_texts.cancelled);
+        co_return;
+    }
+    if (failure) {
+        // What the network did is a connection problem; a file that cannot be written says so.
+        if (connection)
+            co_await m_dialogs.Tell(Dialogs::Kind::Information, m_texts.connection + u'\r' + *failure);
+        else
+            co_await m_dialogs.Tell(Dialogs::Kind::Error, *failure);
         co_return;
     }
     if (!saved)

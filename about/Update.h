@@ -23,17 +23,22 @@ struct Infotexts {
     QString unreadable;                     // the version file holds no version number
     QString filter;                         // the save dialog's one filter
     QString getnewversion, homepage, email; // button captions
+    QString cancel;                         // the button that ends a transfer of the check
+    QString cancelled;                      // the status after it was pressed
 };
 Infotexts Infotextsfor(int uilanguage);
 
 // The update check: reads the version file of the update folder, offers a different version,
 // fetches its archive, saves it where the person says and hands it to the desktop to unpack.
-// Every request has a read time-out and the archive a largest size; a check started while
-// one runs is refused.
+// Every request has a read time-out and the archive a largest size; the archive is received
+// into a temporary file, so memory stays small whatever its size. The person can cancel the
+// check's transfers; a check started while one runs is refused.
 class Updatecheck {
 public:
     using Status = std::function<void(const QString &text)>;
     using Opener = std::function<bool(const QUrl &file)>;
+    // Told true when a transfer that Cancel ends begins, false when it is over.
+    using Cancellable = std::function<void(bool transferring)>;
     Updatecheck(Http &http, Dialogs &dialogs, Infotexts texts, Status status, Opener opener);
     // The boxes the check shows.
     Dialogs &Boxes() const { return m_dialogs; }
@@ -41,6 +46,9 @@ public:
     // Getnewversionclick.
     QCoro::Task<> Run();
     bool Running() const { return m_running; }
+    // Ends the check's transfer under way, and the check with it, without a box.
+    void Cancel();
+    Cancellable Oncancellable;
 
     QString Updatefolder;            // ends with "/"
     QString Programpath;             // the program file: the archive's names follow from it
@@ -61,6 +69,8 @@ private:
     QCoro::Task<Serverversion> Readservernumber();
     QCoro::Task<> Fetcharchive(double own, double server);
     void httpWork(qint64 count);
+    void Showstatus(const QString &text);
+    void Transferring(bool transferring);
 
     Http &m_http;
     Dialogs &m_dialogs;
@@ -68,4 +78,5 @@ private:
     Status m_status;
     Opener m_opener;
     bool m_running = false;
+    bool m_cancelled = false;
 };

@@ -227,15 +227,28 @@ void Writelines(const QString &path, const QStringList &lines) {
     Savebytes(path, bytes);
 }
 
-bool Copyreplacing(const QString &from, const QString &to) {
+void Copyfile(const QString &from, const QString &to) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return false;
+        throw Error(
+            QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(from, source.errorString()));
+    Safefile target(to);
+    QByteArray part(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 count = source.read(part.data(), part.size());
+        if (count < 0)
+            throw Error(
+                QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(from, source.errorString()));
+        if (count == 0)
+            break;
+        target.Write(QByteArrayView(part.constData(), count));
+    }
+    target.Commit();
+}
+
+bool Copyreplacing(const QString &from, const QString &to) {
     try {
-        Savebytes(to, bytes);
+        Copyfile(from, to);
     } catch (const std::exception &) {
         return false;
     }

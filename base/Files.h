@@ -78,6 +78,9 @@ bool Readlines(const QString &path, QStringList &lines);
 // Writes lines to path, each ended by CR LF, as UTF-8 without byte-order mark (Savebytes).
 void Writelines(const QString &path, const QStringList &lines);
 
+// Copies the file from over the file to as a Safefile, a part at a time, so memory stays small
+// whatever the file's size. Throws Error naming the file and the reason.
+void Copyfile(const QString &from, const QString &to);
 // Copies the file from over the file to, replacing it as a whole; false when from cannot be
 // read or to cannot be written, and to then stays as it was.
 bool Copyreplacing(const QString &from, const QString &to);

@@ -1,6 +1,9 @@
 #include "about/Update.h"
 #include "about/Version.h"
+#include "support/Heap.h"
 #include "support/Runfixture.h"
+
+#include <QTimer>
 
 #include <QTest>
 
@@ -13,16 +16,32 @@ struct Fixture : Runfixture {
     QStringList statuses;
     QList<QUrl> opened;
     bool openworks = true;
+    QList<bool> cancellable; // what the check told of its transfers
+    Tempfolder temporary;    // the system's folder for temporary files, during the test
+    QByteArray oldtemporary = qgetenv("TMPDIR");
     Updatecheck check{http, dialogs, Infotextsfor(0), [this](const QString &text) { statuses << text; },
                       [this](const QUrl &file) {
                           opened << file;
                           return openworks;
                       }};
     Fixture() {
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
         check.Updatefolder = server.Url("/download/");
         check.Programpath = Program;
         check.Programfolder = folder.path();
         check.Ownnumber = 1.03;
+        check.Oncancellable = [this](bool transferring) { cancellable << transferring; };
+    }
+    ~Fixture() {
+        if (oldtemporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldtemporary);
+    }
+    Fixture(const Fixture &) = delete;
+    Fixture &operator=(const Fixture &) = delete;
+    bool Notemporaryleft() const {
+        return QDir(temporary.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
     void Versionfile(const QByteArray &text) {
         server.Serve("/download/orbelindownloader.ver", Answer::Image(text, "text/plain"));
@@ -203,7 +222,7 @@ private slots:
         QTest::addColumn<QStringList>("told");
         QTest::newRow("a cancelled save dialog ends without a word") << true << QStringList{};
         QTest::newRow("a missing archive is a connection problem")
-            << false << QStringList{"Problem beim Verbinden mit dem Server"};
+            << false << QStringList{"Problem beim Verbinden mit dem Server\rHTTP/1.1 404 Not Found"};
     }
     void aCancelledSaveAndAMissingArchive() {
         QFETCH(bool, archive);
@@ -217,6 +236,99 @@ private slots:
         QCOMPARE(fixture.dialogs.Told(Box::Information), told);
         QVERIFY(fixture.opened.isEmpty());
         QVERIFY(QDir(fixture.folder.path()).isEmpty());
+        QVERIFY(fixture.Notemporaryleft());
+    }
+
+    void aLargeArchiveIsReceivedIntoATemporaryFile() {
+        Fixture fixture;
+        fixture.Versionfile("1,04");
+        const QByteArray block = QByteArray("PK\x03\x04", 4) + QByteArray(64 * 1024 - 4, '\x5A');
+        constexpr qint64 size = 64 * 1024 * 1024;
+        Answer large = Answer::Image(block, "application/zip");
+        large.streamed = size;
+        large.announced = size;
+        fixture.server.Serve("/download/orbelindownloader.zip", large);
+        fixture.dialogs.answers = {QStringLiteral("Ja"), fixture.folder("neu.zip")};
+        // Held in memory, the archive alone would take 64 MB.
+        const qint64 before = Heapinuse();
+        qint64 peak = before;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this, [&] { peak = std::max(peak, Heapinuse()); });
+        sampler.start(1);
+        fixture.Run();
+        sampler.stop();
+        QVERIFY2(peak - before < 24 * 1024 * 1024, qPrintable(QString::number(peak - before)));
+        QFile saved(fixture.folder("neu.zip"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.size(), size);
+        for (const qint64 at : {qint64(0), size / 2, size - qint64(block.size())}) {
+            QVERIFY(saved.seek(at));
+            QCOMPARE(saved.read(block.size()), block);
+        }
+        QCOMPARE(fixture.opened.size(), 1);
+        QVERIFY(fixture.Notemporaryleft());
+        QCOMPARE(fixture.cancellable, (QList<bool>{true, false, true, false}));
+    }
+
+    void cancelEndsATransferWithoutABox_data() {
+        QTest::addColumn<QByteArray>("method"); // Cancel comes 50 ms after this request of path
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("while the version file is awaited")
+            << QByteArray("HEAD") << "/download/orbelindownloader.ver" << 0;
+        QTest::newRow("while the archive arrives")
+            << QByteArray("GET") << "/download/orbelindownloader.zip" << 1;
+    }
+    void cancelEndsATransferWithoutABox() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, questions);
+        Fixture fixture;
+        Answer version = Answer::Image("1,04", "text/plain");
+        Answer archive = Answer::Image(QByteArray("PK") + QByteArray(100000, 'x'), "application/zip");
+        // Either would take far longer than the test: only Cancel ends it.
+        if (path.endsWith(QStringLiteral(".ver")))
+            version.delayms = 20000;
+        archive.tricklems = 200;
+        archive.tricklebytes = 10;
+        fixture.server.Serve("/download/orbelindownloader.ver", version);
+        fixture.server.Serve("/download/orbelindownloader.zip", archive);
+        fixture.dialogs.answers = {QStringLiteral("Ja"), fixture.folder("neu.zip")};
+        // Once, and never after the fixture is gone: the timer belongs to the server.
+        const QMetaObject::Connection cancelling =
+            connect(&fixture.server, &Scriptedserver::Requested, &fixture.server,
+                    [&](const QByteArray &requestedmethod, const QByteArray &requested) {
+                        if (requestedmethod == method && requested == path.toUtf8())
+                            QTimer::singleShot(50, &fixture.server, [&] { fixture.check.Cancel(); });
+                    });
+        fixture.Run();
+        disconnect(cancelling);
+        QVERIFY(!fixture.check.Running());
+        QCOMPARE(fixture.dialogs.asked.size(), questions); // neither a save dialog nor a box
+        QCOMPARE(fixture.statuses.value(fixture.statuses.size() - 1), QStringLiteral("Abgebrochen"));
+        QCOMPARE(fixture.cancellable.value(fixture.cancellable.size() - 1, true), false);
+        QVERIFY(QDir(fixture.folder.path()).isEmpty());
+        QVERIFY(fixture.Notemporaryleft());
+
+        // The next check runs as usual.
+        fixture.server.Serve("/download/orbelindownloader.ver", Answer::Image("1,03", "text/plain"));
+        fixture.Run();
+        QCOMPARE(fixture.dialogs.asked.value(questions).texts,
+                 QStringList{"Derzeit befindet sich keine aktuellere Version auf dem Server"});
+    }
+
+    void anArchiveThatCannotBeSavedSaysWhy() {
+        Fixture fixture;
+        fixture.Versionfile("1,04");
+        fixture.server.Serve("/download/orbelindownloader.zip", Answer::Image("PK", "application/zip"));
+        fixture.dialogs.answers = {QStringLiteral("Ja"), fixture.folder("missing/neu.zip")};
+        fixture.Run();
+        QVERIFY(fixture.dialogs.Told(Box::Information).isEmpty()); // no connection problem
+        const QStringList errors = fixture.dialogs.Told(Box::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(QStringLiteral("Der Ordner existiert nicht")), qPrintable(errors[0]));
+        QVERIFY(fixture.opened.isEmpty());
+        QVERIFY(fixture.Notemporaryleft());
     }
 
     void withoutContentLengthTheTotalIsMinusOne() {

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -243,6 +244,28 @@ private slots:
         QCOMPARE(english.windowTitle(), QStringLiteral("Info about Orbelin Image Downloader"));
         QCOMPARE(english.Emailbut->text(), QStringLiteral("Send &email"));
         QVERIFY(english.Datumlabel->text().startsWith(QStringLiteral("from : ")));
+    }
+
+    void theInfoDialogsCancelEndsTheUpdateCheck() {
+        Scriptedserver server;
+        Answer silent = Answer::Image("1,04", "text/plain");
+        silent.delayms = 20000; // only Cancel ends it in time
+        server.Serve("/download/orbelindownloader.ver", silent);
+        Tinfodialog info(nullptr, QLocale(QLocale::German, QLocale::Germany));
+        Recordingdialogs dialogs;
+        info.Usedialogs(dialogs);
+        info.Check().Updatefolder = server.Url("/download/");
+        info.Check().Programpath = QStringLiteral("/opt/orbelin/OrbelinDownloader");
+        info.show();
+        QVERIFY(!info.Cancelbut->isVisible());
+        QTest::mouseClick(info.Getnewversion, Qt::LeftButton);
+        QTRY_VERIFY(info.Cancelbut->isVisible());
+        QCOMPARE(info.Cancelbut->text(), QStringLiteral("Abbrechen"));
+        QTest::mouseClick(info.Cancelbut, Qt::LeftButton);
+        QTRY_VERIFY(!info.Check().Running());
+        QVERIFY(!info.Cancelbut->isVisible());
+        QCOMPARE(info.Statusbar->currentMessage(), QStringLiteral("Abgebrochen"));
+        QVERIFY(dialogs.asked.isEmpty());
     }
 
     void ctrlQEndsTheProgramBesideAltF4() {
