@@ -7,6 +7,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -30,23 +31,36 @@ extern "C" void Jpegfail(j_common_ptr info) {
 
 extern "C" void Jpegquiet(j_common_ptr, int) {} // corrupt-data warnings: decode what is there
 
+// libjpeg's progress monitor with the decode's time bound.
+struct Jpegprogress {
+    jpeg_progress_mgr manager;
+    std::chrono::steady_clock::time_point deadline;
+    int milliseconds;
+};
+
 // A progressive file may hold thousands of scans, each a pass over the whole picture: one of
 // 200 KB with 12,000 scans held the decode for half a minute. Beyond Previewscans the decode
-// ends with an error (as djpeg -maxscans does).
-extern "C" void Jpegscans(j_common_ptr info) {
+// ends with an error (as djpeg -maxscans does), and so it does past its time bound. libjpeg
+// calls this at least once per row of blocks, in every pass.
+extern "C" void Jpegmonitor(j_common_ptr info) {
     const auto *decompress = reinterpret_cast<j_decompress_ptr>(info);
-    if (decompress->input_scan_number <= Previewscans)
-        return;
+    const auto *progress = reinterpret_cast<const Jpegprogress *>(info->progress);
     auto *error = reinterpret_cast<Jpegerror *>(info->err);
-    std::snprintf(error->message, sizeof error->message, "Die Vorschau bricht nach %d Scans ab",
-                  Previewscans);
+    if (decompress->input_scan_number > Previewscans)
+        std::snprintf(error->message, sizeof error->message, "Die Vorschau bricht nach %d Scans ab",
+                      Previewscans);
+    else if (std::chrono::steady_clock::now() >= progress->deadline)
+        std::snprintf(error->message, sizeof error->message, "Die Vorschau bricht nach %d ms ab",
+                      progress->milliseconds);
+    else
+        return;
     std::longjmp(error->jump, 1);
 }
 
 struct Decoder {
     jpeg_decompress_struct info;
     Jpegerror error;
-    jpeg_progress_mgr progress{};
+    Jpegprogress progress{};
     bool created = false;
 };
 
@@ -59,8 +73,8 @@ bool Readheader(Decoder &decoder, const unsigned char *data, unsigned long size)
     decoder.error.manager.emit_message = Jpegquiet;
     jpeg_create_decompress(&decoder.info);
     decoder.created = true;
-    decoder.progress.progress_monitor = Jpegscans;
-    decoder.info.progress = &decoder.progress;
+    decoder.progress.manager.progress_monitor = Jpegmonitor;
+    decoder.info.progress = &decoder.progress.manager;
     jpeg_mem_src(&decoder.info, data, size);
     jpeg_read_header(&decoder.info, TRUE);
     // Grey pictures, as the cameras send them, stay grey (a quarter of the bytes); colour ones
@@ -135,7 +149,7 @@ QImage Halvewide(const QImage &picture) {
                           Qt::SmoothTransformation);
 }
 
-QImage Previewjpeg(const QString &path) {
+QImage Previewjpeg(const QString &path, int milliseconds) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(
@@ -152,6 +166,8 @@ QImage Previewjpeg(const QString &path) {
     }
 
     Decoder decoder;
+    decoder.progress.milliseconds = milliseconds;
+    decoder.progress.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     struct Release {
         Decoder &decoder;
         ~Release() {

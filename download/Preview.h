@@ -9,14 +9,18 @@ inline constexpr int Previewwidth = 512;
 inline constexpr qint64 Previewpixellimit = 40'000'000;
 // A progressive JPEG with more scans than this is not previewed (the decode would take seconds).
 inline constexpr int Previewscans = 100;
+// A decode that takes longer than this many milliseconds is given up, whatever holds it: a
+// file crafted in another way than with many scans, or a machine that is very busy.
+inline constexpr int Previewtime = 3000;
 
 // Decodes the JPEG file at path with libjpeg, halved to W div 2 x H div 2 when wider than
 // 512 pixels, and gives its top-left part of at most 512 x 512: only that part is decoded, so
 // memory and time stay bounded by the image area. The content is read as JPEG whatever the
 // file is called. Throws Error with libjpeg's message when the file cannot be read or holds no
-// valid JPEG data, and Error naming the size when the header claims more than
-// Previewpixellimit pixels or the file holds more than Previewscans scans.
-QImage Previewjpeg(const QString &path);
+// valid JPEG data, Error naming the size when the header claims more than Previewpixellimit
+// pixels, and Error naming the bound when the file holds more than Previewscans scans or the
+// decode takes longer than milliseconds.
+QImage Previewjpeg(const QString &path, int milliseconds = Previewtime);
 
 // The same halving for a picture loaded by other means.
 QImage Halvewide(const QImage &picture);

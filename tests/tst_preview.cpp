@@ -121,6 +121,26 @@ private slots:
         }
     }
 
+    void aDecodePastItsTimeBoundIsGivenUp_data() {
+        QTest::addColumn<bool>("progressive");
+        QTest::newRow("progressive, within its scans") << true;
+        QTest::newRow("baseline") << false;
+    }
+    void aDecodePastItsTimeBoundIsGivenUp() {
+        QFETCH(bool, progressive);
+        Tempfolder folder;
+        QImage picture(1024, 1024, QImage::Format_RGB32);
+        picture.fill(QColor(90, 90, 90));
+        folder.Write("N00000003.jpg", progressive ? Progressive(picture, 50) : Jpeg(1024, 1024));
+        QCOMPARE(Previewjpeg(folder("N00000003.jpg")).size(), QSize(512, 512));
+        try {
+            Previewjpeg(folder("N00000003.jpg"), 0); // a bound already past
+            QFAIL("no error raised");
+        } catch (const Error &error) {
+            QCOMPARE(error.message(), QStringLiteral("Die Vorschau bricht nach 0 ms ab"));
+        }
+    }
+
     void unreadableFilesFail_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
