@@ -92,12 +92,21 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     m_reply = reply;
     reply->setReadBufferSize(Readbuffer); // the server waits while the run cannot take more
 
-    // The read time-out: restarted by every sign of life, so a slow but steady transfer goes
-    // on while a silent server, or a connect that hangs, ends the request.
+    // Until the request is sent, the connection's bound; from then on the read time-out,
+    // restarted by every sign of life, so a slow but steady transfer goes on while a silent
+    // server ends the request.
     QTimer silence;
     silence.setSingleShot(true);
-    silence.setInterval(m_timeout);
-    connect(&silence, &QTimer::timeout, this, [this] { Stopreply(Stop::Timeout); });
+    silence.setInterval(m_connecttimeout);
+    bool connected = false;
+    connect(&silence, &QTimer::timeout, this,
+            [this, &connected] { Stopreply(connected ? Stop::Timeout : Stop::Connecttimeout); });
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
+    auto alive = [this, &connected, &silence] {
+        connected = true;
+        silence.setInterval(m_timeout);
+        silence.start();
+    };
 
     Httpreply answer;
     std::exception_ptr sinkfailure;
@@ -132,9 +141,10 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
             stop(Stop::Sinkfailed);
         }
     };
-    connect(reply, &QNetworkReply::metaDataChanged, &silence, qOverload<>(&QTimer::start));
+    connect(reply, &QNetworkReply::requestSent, this, alive);
+    connect(reply, &QNetworkReply::metaDataChanged, this, alive);
     connect(reply, &QNetworkReply::readyRead, this, [&, reply] {
-        silence.start();
+        alive();
         take(reply->readAll());
     });
     if (progress) {
@@ -161,6 +171,10 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     answer.contentlength = length.isValid() ? length.toLongLong() : -1;
 
     switch (m_stop) {
+    case Stop::Connecttimeout:
+        throw Httperror(QStringLiteral("Zeitüberschreitung: keine Verbindung zum Server innerhalb von %1 s")
+                            .arg(m_connecttimeout / 1000.0),
+                        0);
     case Stop::Timeout:
         throw Httperror(
             QStringLiteral("Zeitüberschreitung: keine Antwort vom Server innerhalb von %1 ms").arg(m_timeout),

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <functional>
 
 class QNetworkReply;
@@ -50,10 +51,15 @@ public:
     explicit Http(QObject *parent = nullptr);
     ~Http() override;
 
-    // Longest wait for the next sign of the server (connect, header, body bytes), in
-    // milliseconds. A value of 0 or less would wait for ever and is taken as Longestwait.
+    // Longest wait for the next sign of the server once the request is sent (header, body
+    // bytes), in milliseconds. A value of 0 or less would wait for ever and is taken as
+    // Longestwait.
     void Setreadtimeout(int milliseconds);
     static constexpr int Longestwait = 60000;
+    // Longest wait for the connection (name lookup, TCP connect with its retries, TLS
+    // handshake) before the request is sent. A lost SYN alone costs a second.
+    void Setconnecttimeout(int milliseconds) { m_connecttimeout = std::max(1, milliseconds); }
+    static constexpr int Connectbound = 30000;
 
     // Called with the number of body bytes received so far by the request it was given to.
     using Progress = std::function<void(qint64 received)>;
@@ -79,7 +85,7 @@ public:
 
 private:
     enum class Verb { Head, Get };
-    enum class Stop { None, Timeout, Toolarge, Aborted, Sinkfailed };
+    enum class Stop { None, Connecttimeout, Timeout, Toolarge, Aborted, Sinkfailed };
     QCoro::Task<Httpreply> Send(Verb verb, QString url, qint64 limit, Progress progress, Sink sink);
     void Stopreply(Stop reason);
     void Armdeadline();
@@ -88,6 +94,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     Stop m_stop = Stop::None;
     int m_timeout = 1000;
+    int m_connecttimeout = Connectbound;
     QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
     QTimer *m_deadlinetimer = nullptr;
 };

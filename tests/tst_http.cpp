@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -160,6 +161,40 @@ private slots:
         QVERIFY2(outcome.error.startsWith(QStringLiteral("Zeitüberschreitung")), qPrintable(outcome.error));
         QVERIFY(outcome.error.contains(QStringLiteral("200 ms")));
         QVERIFY(!http.Busy());
+    }
+
+    void connectingHasItsOwnBound_data() {
+        QTest::addColumn<int>("standsafter"); // ms until the server takes connections; -1: never
+        QTest::addColumn<QString>("error");   // empty: the answer arrives
+        QTest::newRow("a connection that stands late is no time-out") << 400 << QString();
+        QTest::newRow("a connection that never stands ends at the connection's bound")
+            << -1 << "Zeitüberschreitung: keine Verbindung zum Server innerhalb von 2.5 s";
+    }
+    void connectingHasItsOwnBound() {
+        QFETCH(int, standsafter);
+        QFETCH(QString, error);
+        Scriptedserver server(1);
+        server.Serve("/late.jpg", Answer::Image("late"));
+        server.Pauseaccepting();
+        // Two connections fill the system's queue: the client's SYN is dropped, as on a lossy
+        // link, and sent again after a second.
+        QTcpSocket fillers[2];
+        for (QTcpSocket &filler : fillers) {
+            filler.connectToHost(QHostAddress::LocalHost, QUrl(server.Url("/")).port());
+            QVERIFY(filler.waitForConnected(2000));
+        }
+        if (standsafter >= 0)
+            QTimer::singleShot(standsafter, &server, [&] {
+                for (QTcpSocket &filler : fillers)
+                    filler.abort();
+                server.Resumeaccepting();
+            });
+        Http http;
+        http.Setreadtimeout(200); // far less than the second the SYN waits
+        http.Setconnecttimeout(2500);
+        const Outcome outcome = Request(http, server.Url("/late.jpg"), true);
+        QCOMPARE(outcome.error, error);
+        QCOMPARE(outcome.body, error.isEmpty() ? QByteArray("late") : QByteArray());
     }
 
     void aConnectionClosedMidBodyIsAnError() {

@@ -22,8 +22,9 @@ Answer Answer::Status(const QByteArray &statusline) {
     return answer;
 }
 
-Scriptedserver::Scriptedserver() {
+Scriptedserver::Scriptedserver(int backlog) {
     connect(&m_server, &QTcpServer::newConnection, this, &Scriptedserver::Accept);
+    m_server.setListenBacklogSize(backlog);
     if (!m_server.listen(QHostAddress::LocalHost, 0))
         qFatal("the scripted server cannot listen on 127.0.0.1");
 }

@@ -36,8 +36,13 @@ struct Answer {
 class Scriptedserver : public QObject {
     Q_OBJECT
 public:
-    Scriptedserver();
+    // backlog: connections the system completes before the server takes them; beyond it,
+    // a connect's SYN is dropped and sent again a second later.
+    explicit Scriptedserver(int backlog = 50);
     ~Scriptedserver() override;
+    // While paused, connections wait in the system's queue instead of being taken.
+    void Pauseaccepting() { m_server.pauseAccepting(); }
+    void Resumeaccepting() { m_server.resumeAccepting(); }
 
     void Serve(const QString &path, const Answer &answer) { m_answers.insert(path.toUtf8(), answer); }
     QString Url(const QString &path) const;
