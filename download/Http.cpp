@@ -1,6 +1,7 @@
 #include "download/Http.h"
 
-#include <QNetworkProxy>
+#include "download/Proxy.h"
+
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -13,7 +14,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 Http::Http(QObject *parent) : QObject(parent) {
-    m_manager.setProxy(QNetworkProxy::NoProxy);
+    m_manager.setProxyFactory(new Environmentproxies); // the manager owns it
     // The default cookie jar keeps cookies in memory for the program run.
 }
 

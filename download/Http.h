@@ -38,8 +38,8 @@ private:
     int m_code;
 };
 
-// The HTTP client of one owner. HTTP/1.1, no proxy, cookies kept for the program run, the
-// connection kept alive between requests to one server, redirects never followed. Requests
+// The HTTP client of one owner. HTTP/1.1, the environment's proxy (Environmentproxy), cookies kept for the
+// program run, the connection kept alive between requests to one server, redirects never followed. Requests
 // are awaited from coroutines: while one waits, the event loop serves the window.
 //
 // Errors are raised as Httperror: a failed connection, a time-out, a redirect status (3xx

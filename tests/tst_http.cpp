@@ -1,5 +1,6 @@
 #include "base/Error.h"
 #include "download/Http.h"
+#include "download/Proxy.h"
 #include "support/Scriptedserver.h"
 
 #include <QDeadlineTimer>
@@ -9,6 +10,8 @@
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 namespace {
 
@@ -52,6 +55,50 @@ QByteArray Everybyte(int size) {
     return bytes;
 }
 
+// Sets environment variables for a test and restores them afterwards; every proxy variable is
+// unset meanwhile unless given.
+class Environment {
+public:
+    explicit Environment(const QHash<QByteArray, QByteArray> &values) {
+        for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                                 "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+            m_saved.insert(name,
+                           qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+            if (values.contains(name))
+                qputenv(name, values.value(name));
+            else
+                qunsetenv(name);
+        }
+    }
+    ~Environment() {
+        for (auto saved = m_saved.cbegin(); saved != m_saved.cend(); ++saved) {
+            if (saved.value())
+                qputenv(saved.key().constData(), *saved.value());
+            else
+                qunsetenv(saved.key().constData());
+        }
+    }
+    Environment(const Environment &) = delete;
+    Environment &operator=(const Environment &) = delete;
+
+private:
+    QHash<QByteArray, std::optional<QByteArray>> m_saved;
+};
+
+QString Proxytext(const QNetworkProxy &proxy) {
+    switch (proxy.type()) {
+    case QNetworkProxy::NoProxy:
+        return QStringLiteral("direct");
+    case QNetworkProxy::HttpProxy:
+        return QStringLiteral("http %1:%2").arg(proxy.hostName()).arg(proxy.port());
+    case QNetworkProxy::Socks5Proxy:
+        return QStringLiteral("socks5 %1:%2").arg(proxy.hostName()).arg(proxy.port());
+    default:
+        return QStringLiteral("other");
+    }
+}
+
+using Variables = QHash<QByteArray, QByteArray>;
 } // namespace
 
 class Httptest : public QObject {
@@ -195,6 +242,63 @@ private slots:
         const Outcome outcome = Request(http, server.Url("/late.jpg"), true);
         QCOMPARE(outcome.error, error);
         QCOMPARE(outcome.body, error.isEmpty() ? QByteArray("late") : QByteArray());
+    }
+
+    void theEnvironmentNamesTheProxy_data() {
+        QTest::addColumn<Variables>("environment");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("proxy");
+        using Values = Variables;
+        const QString image = QStringLiteral("http://images.example.org/raw/N00000001.jpg");
+        const QString secure = QStringLiteral("https://images.example.org/raw/N00000001.jpg");
+        QTest::newRow("none set: direct") << Values{} << image << "direct";
+        QTest::newRow("http_proxy for http")
+            << Values{{"http_proxy", "http://proxy.lan:3128"}} << image << "http proxy.lan:3128";
+        QTest::newRow("without a scheme it is an HTTP proxy, port 1080 when none")
+            << Values{{"http_proxy", "proxy.lan"}} << image << "http proxy.lan:1080";
+        QTest::newRow("http_proxy is not for https")
+            << Values{{"http_proxy", "http://proxy.lan:3128"}} << secure << "direct";
+        QTest::newRow("HTTPS_PROXY for https")
+            << Values{{"HTTPS_PROXY", "http://secure.lan:8080"}} << secure << "http secure.lan:8080";
+        QTest::newRow("HTTP_PROXY in capitals is not read")
+            << Values{{"HTTP_PROXY", "http://proxy.lan:3128"}} << image << "direct";
+        QTest::newRow("all_proxy when the scheme's own is unset")
+            << Values{{"all_proxy", "socks5h://socks.lan:1081"}} << image << "socks5 socks.lan:1081";
+        QTest::newRow("no_proxy names the domain")
+            << Values{{"http_proxy", "proxy.lan:3128"}, {"no_proxy", "intranet, .example.org"}} << image
+            << "direct";
+        QTest::newRow("no_proxy names another domain")
+            << Values{{"http_proxy", "proxy.lan:3128"}, {"no_proxy", "ample.org,example.com"}} << image
+            << "http proxy.lan:3128";
+        QTest::newRow("no_proxy * sends all direct")
+            << Values{{"http_proxy", "proxy.lan:3128"}, {"NO_PROXY", "*"}} << image << "direct";
+        QTest::newRow("loopback always goes direct")
+            << Values{{"http_proxy", "proxy.lan:3128"}} << "http://127.0.0.1:8642/raw/"
+            << "direct";
+        QTest::newRow("localhost always goes direct")
+            << Values{{"http_proxy", "proxy.lan:3128"}} << "http://localhost:8642/raw/"
+            << "direct";
+    }
+    void theEnvironmentNamesTheProxy() {
+        QFETCH(Variables, environment);
+        QFETCH(QString, url);
+        QFETCH(QString, proxy);
+        const Environment set(environment);
+        QCOMPARE(Proxytext(Environmentproxy(QUrl(url))), proxy);
+    }
+
+    void requestsGoThroughTheEnvironmentsProxy() {
+        Scriptedserver proxy; // an HTTP proxy is asked with the whole address
+        const QString image = QStringLiteral("http://images.example.invalid/raw/N00000001.jpg");
+        proxy.Serve(image, Answer::Image("through"));
+        const Environment set({{"http_proxy", QUrl(proxy.Url("/")).authority().toLatin1()}});
+        Http http;
+        const Outcome head = Request(http, image, false);
+        QCOMPARE(head.code, 200);
+        QCOMPARE(Request(http, image, true).body, QByteArray("through"));
+        QCOMPARE(proxy.Requests().size(), 2);
+        QCOMPARE(proxy.Requests().value(0).method, QByteArray("HEAD"));
+        QCOMPARE(proxy.Requests().value(1).path, image.toUtf8());
     }
 
     void aConnectionClosedMidBodyIsAnError() {

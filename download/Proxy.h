@@ -1,0 +1,22 @@
+#pragma once
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QUrl>
+
+// The proxy a request to url takes, read from the environment as curl and wget read it:
+// http_proxy for http, https_proxy (or HTTPS_PROXY) for https, all_proxy (or ALL_PROXY) when
+// the scheme's own is unset. A proxy address without a scheme is an HTTP proxy; socks5:// and
+// socks5h:// name a SOCKS 5 proxy; user and password in it are passed on. no_proxy (or
+// NO_PROXY) lists hosts that go direct, separated by commas: "*" for all, a domain (with or
+// without a leading dot) for it and every host below it, an address for itself. Loopback
+// (localhost, 127.0.0.0/8, ::1) always goes direct. HTTP_PROXY in capitals is not read: a web
+// server's CGI sets it from a request header.
+QNetworkProxy Environmentproxy(const QUrl &url);
+
+// Environmentproxy for every request of a network access manager.
+class Environmentproxies : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override {
+        return {Environmentproxy(query.url())};
+    }
+};
