@@ -136,6 +136,7 @@ private:
     // The image a link of the whole-directory walk names (Readlink) and whether it is known
     // or present. Throws Error for a link the walk refuses.
     struct Linkimage {
+        QString name;
         int number = 0;
         std::optional<Camera> camera;
         bool present = false;

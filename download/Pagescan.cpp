@@ -13,10 +13,12 @@ QStringList Collectlinks(const QByteArray &page, int capacity, qsizetype &found)
         const qsizetype f = upper.indexOf('"', start);
         if (f < 0)
             break; // no closing quote: no further link can close either
-        const QByteArrayView link = QByteArrayView(upper).sliced(start, f - start);
-        if (!link.endsWith(".JPG"))
+        if (!QByteArrayView(upper).sliced(start, f - start).endsWith(".JPG"))
             continue;
         ++found;
+        QByteArrayView link = QByteArrayView(page).sliced(start, f - start);
+        while (link.startsWith("./"))
+            link = link.sliced(2);
         if (links.size() < capacity)
             links << QString::fromLatin1(link);
     }

@@ -7,9 +7,10 @@
 // the HTML tag that marks a body as a page rather than an image.
 
 // The links of an index page that name JPEG files: the text between the double quotes after
-// each "<A HREF=", in page order, upper-cased, without resolving or removing duplicates (a
-// marker with other spacing or another quote is no link). At most capacity links are
-// returned; found counts them all.
+// each "<A HREF=" (the marker and ".JPG" in any letter case), in page order, as the server
+// spells them, without resolving or removing duplicates (a marker with other spacing or another
+// quote is no link). A leading "./" names the same file and is dropped. At most capacity links
+// are returned; found counts them all.
 QStringList Collectlinks(const QByteArray &page, int capacity, qsizetype &found);
 
 // Follows a body part by part for "<html>" in any letter case (letters a to z only), also

@@ -58,10 +58,10 @@ QCoro::Task<> Downloader::Downloadpath() {
     const Fetchqueue::Upcoming upcoming = [this, folder,
                                            links](qint64 position) -> std::optional<Fetchorder> {
         const QString &link = links[position];
-        if (Checklink(folder, link).present) // throws for a link the turn refuses
+        const Linkimage image = Checklink(folder, link); // throws for a link the turn refuses
+        if (image.present)
             return std::nullopt;
-        const QString name = Linkname(link);
-        return Fetchorder{folder, name, m_settings.Urltext() + name};
+        return Fetchorder{folder, image.name, Linkaddress(m_settings.Urltext(), link)};
     };
     Removeleftoversonce(folder);
     Fetchqueue queue(Fetchstep(), Provideclients(), 0, links.size(), upcoming);
@@ -83,7 +83,8 @@ QCoro::Task<> Downloader::Downloadpath() {
     co_await walk.End();
 }
 
-Linkedimage Readlink(const QString &link) {
+Linkedimage Readlink(const QString &spelled) {
+    const QString link = spelled.toUpper(); // the names are the design's upper-case ones
     Linkedimage image;
     image.name = Linkname(link);
     const qsizetype dot = link.indexOf(u'.');
@@ -101,16 +102,21 @@ Linkedimage Readlink(const QString &link) {
     return image;
 }
 
+QString Linkaddress(const QString &directory, const QString &link) {
+    const QString name = Linkname(link.toUpper());
+    return directory + (link.compare(name, Qt::CaseInsensitive) == 0 ? link : name);
+}
+
 Downloader::Linkimage Downloader::Checklink(const QString &folder, const QString &link) {
     const Linkedimage named = Readlink(link);
-    Linkimage image{named.number, named.camera, false};
+    Linkimage image{named.name, named.number, named.camera, false};
     image.present = (image.camera && m_registry.Known(*image.camera, image.number)) ||
                     Imagepresent(folder, named.name, m_settings, &m_presence);
     return image;
 }
 
 QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString folder, QString link) {
-    const QString name = Linkname(link);
+    const QString name = Linkname(link.toUpper());
     m_view.Setstatus2(QString());
     m_fetcher.Nextrow();
     std::optional<QString> failure;
@@ -121,7 +127,7 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
             co_await m_fetcher.Existsalready(name);
             co_return;
         }
-        Fetchorder order{folder, name, m_settings.Urltext() + name};
+        Fetchorder order{folder, name, Linkaddress(m_settings.Urltext(), link)};
         Fetchresult result = co_await Taketurn(queue, position, order);
         const Serveranswer answer = co_await m_fetcher.Reportoutcome(std::move(result), name);
         co_await Letpendingeventsrun();

@@ -10,10 +10,13 @@ private slots:
     void links_data() {
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QStringList>("links");
-        QTest::newRow("a link in double quotes, upper-cased")
-            << QByteArray("<a href=\"N00000001.jpg\">x</a>") << QStringList{"N00000001.JPG"};
+        QTest::newRow("a link in double quotes, as spelled")
+            << QByteArray("<a href=\"N00000001.jpg\">x</a>") << QStringList{"N00000001.jpg"};
         QTest::newRow("a lower-case tag is found")
-            << QByteArray("<a href=\"w00001234.jpg\">") << QStringList{"W00001234.JPG"};
+            << QByteArray("<a href=\"w00001234.jpg\">") << QStringList{"w00001234.jpg"};
+        QTest::newRow("a leading ./ is dropped")
+            << QByteArray("<a href=\"./N00000601.jpg\"><a href=\"././N00000602.JPG\">")
+            << QStringList{"N00000601.jpg", "N00000602.JPG"};
         QTest::newRow("single quotes are not collected")
             << QByteArray("<a href='N00000001.jpg'>") << QStringList{};
         QTest::newRow("two blanks between A and HREF are not collected")
@@ -24,9 +27,9 @@ private slots:
             << QByteArray("<p><A HREF=\"N00000007.JPG\"") << QStringList{"N00000007.JPG"};
         QTest::newRow("duplicates and path links stay as they stand")
             << QByteArray("<a href=\"N1.jpg\"><a href=\"N1.jpg\"><a href=\"/x/THUMBS/N2.jpg\">")
-            << QStringList{"N1.JPG", "N1.JPG", "/X/THUMBS/N2.JPG"};
+            << QStringList{"N1.jpg", "N1.jpg", "/x/THUMBS/N2.jpg"};
         QTest::newRow("a quote that never closes ends the collection")
-            << QByteArray("<a href=\"N1.jpg\"><a href=\"N2.jpg") << QStringList{"N1.JPG"};
+            << QByteArray("<a href=\"N1.jpg\"><a href=\"N2.jpg") << QStringList{"N1.jpg"};
     }
     void links() {
         QFETCH(QByteArray, page);

@@ -52,10 +52,14 @@ private slots:
         fixture.Index(Page({"N00000001.jpg", "N00000002.jpg", "w00000004.jpg", "N00000001.jpg",
                             "THUMBS/N00000001.jpg", "N00000009.jpg"}));
         fixture.Image("N00000001.jpg");
-        fixture.Image("W00000004.jpg", Jpegofsize(7000));
+        // A server that tells the letter cases apart has the name it lists; it is stored under
+        // the upper-case name.
+        fixture.Image("w00000004.jpg", Jpegofsize(7000));
         fixture.Image("N00000009.jpg", Jpegofsize(300000)); // above the size window
         fixture.settings.setValueInt(Number::Telestart, 50);
         fixture.Run();
+        QVERIFY(fixture.server.Requests().size() > 4);
+        QCOMPARE(fixture.server.Requests().value(4).path, (Serverdir + "w00000004.jpg").toUtf8());
 
         const QStringList protocol = fixture.view.protocol;
         QVERIFY(protocol.value(0).startsWith(QStringLiteral("Start: ")));
@@ -84,6 +88,37 @@ private slots:
         QCOMPARE(fixture.dialogs.busyset, 1);
         QCOMPARE(fixture.dialogs.busy, 0);
         QVERIFY(fixture.dialogs.asked.isEmpty());
+    }
+
+    // Pages captured from real web servers (tests/data/listings/capture) over one folder: five
+    // images spelled in both letter cases, a text file and a subfolder.
+    void listingsOfCommonWebServers_data() {
+        QTest::addColumn<QString>("page");
+        const QStringList pages = QDir(QStringLiteral(LISTINGS)).entryList({QStringLiteral("*.html")});
+        QVERIFY(pages.size() >= 10);
+        for (const QString &page : pages)
+            QTest::newRow(qPrintable(page)) << page;
+    }
+    void listingsOfCommonWebServers() {
+        QFETCH(QString, page);
+        QFile listing(QStringLiteral(LISTINGS) + page);
+        QVERIFY(listing.open(QIODevice::ReadOnly));
+        Fixture fixture;
+        fixture.Index(listing.readAll());
+        const QStringList spelled{"N00000601.jpg", "N00000602.jpg", "W00000604.jpg", "n00000650.jpg",
+                                  "N00000654.JPG"};
+        for (const QString &name : spelled)
+            fixture.Image(name, Jpegofsize(7000 + int(name.mid(1, 8).toInt())));
+        fixture.Run();
+        QCOMPARE(fixture.Files(),
+                 (QStringList{"Bilder/N00000601.jpg", "Bilder/N00000602.jpg", "Bilder/N00000650.jpg",
+                              "Bilder/N00000654.jpg", "Bilder/W00000604.jpg"}));
+        QCOMPARE(fixture.folder.Read("Bilder/N00000654.jpg"), Jpegofsize(7654));
+        // Every line names a stored image, or one a page lists twice.
+        for (const QString &line : fixture.Lines())
+            QVERIFY2(line.startsWith(QStringLiteral("Nur HTML: ")) ||
+                         line.contains(QStringLiteral("existiert schon")),
+                     qPrintable(line));
     }
 
     void answerTests_data() {
