@@ -1,5 +1,7 @@
 #include "download/Downloader.h"
 
+#include "base/Addresses.h"
+
 #include "Buildsettings.h"
 #include "base/Dialogs.h"
 #include "base/Error.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 Downloader::Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsvalues &settings,
                        Registry &registry)
@@ -150,6 +153,8 @@ void Downloader::Walkguard::Close() {
         return;
     Statusview &view = m_downloader.m_view;
     view.Runend();
+    if (!m_downloader.m_runnote.isEmpty())
+        view.Runnote(std::exchange(m_downloader.m_runnote, QString()));
     view.Protocol(QStringLiteral("Ende: ") + Protocoltime(QDateTime::currentDateTime()));
     view.Setdownloadurl(QStringLiteral("Download beendet."));
     view.Setstatus2(QString());
@@ -173,11 +178,31 @@ QCoro::Task<bool> Downloader::Usablesettings(bool needurl) {
                                                "Einstellungen (Strg+E) ein Verzeichnis angeben."));
         co_return false;
     }
-    if (needurl && m_settings.Urltext().trimmed().isEmpty()) {
+    const QString url = m_settings.Urltext().trimmed();
+    if (needurl && url.isEmpty()) {
         co_await m_dialogs.Tell(Dialogs::Kind::Error,
                                 QStringLiteral("Es ist keine URL eingestellt. Bitte unter Einstellungen "
                                                "(Strg+E) die URL eines Serververzeichnisses angeben."));
         co_return false;
+    }
+    if (url.isEmpty())
+        co_return true;
+    // Typed "640" would send every request nowhere.
+    if (!Webaddress(url)) {
+        co_await m_dialogs.Tell(
+            Dialogs::Kind::Error,
+            QStringLiteral("Die URL \"%1\" ist keine http- oder https-Adresse. Bitte unter "
+                           "Einstellungen (Strg+E) die URL eines Serververzeichnisses angeben.")
+                .arg(Hidepasswords(url)));
+        co_return false;
+    }
+    // An address pasted from a browser: a listing's sort link, a token, a page name. The
+    // images lie in its directory.
+    const QString directory = Directoryaddress(url);
+    if (directory != url) {
+        m_settings.setUrltext(directory);
+        m_runnote = QStringLiteral("URL gekürzt auf ") + Hidepasswords(directory);
+        m_view.Setdownloadurl(m_runnote);
     }
     co_return true;
 }

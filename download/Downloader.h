@@ -158,4 +158,5 @@ private:
     Fetchqueue *m_queue = nullptr;                    // the walk under way, set by its guard
     QSet<QString> m_cleaned;                          // folders whose leftovers are gone
     Stop m_stop = Stop::None;
+    QString m_runnote; // told with the summary when the walk ends
 };

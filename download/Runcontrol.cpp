@@ -1,5 +1,6 @@
 #include "download/Runcontrol.h"
 
+#include "base/Addresses.h"
 #include "base/Dialogs.h"
 #include "base/Error.h"
 #include "base/Tasks.h"
@@ -61,7 +62,7 @@ QCoro::Task<> Runcontrol::Awaitcommand(Command command) {
     }
     if (failure) {
         try {
-            co_await m_dialogs->Tell(Dialogs::Kind::Error, *failure);
+            co_await m_dialogs->Tell(Dialogs::Kind::Error, Hidepasswords(*failure));
         } catch (const std::exception &error) {
             qWarning("%s: %s", qUtf8Printable(*failure), error.what()); // the commands stay usable
         }
@@ -93,19 +94,21 @@ void Runcontrol::Clearmarks() {
     m_view.Clearmarks();
 }
 
+// An address with a password (http://user:password@host/) shows and is written with "***".
 void Runcontrol::Setdownloadurl(const QString &text) {
-    m_view.Setdownloadurl(text);
+    m_view.Setdownloadurl(Hidepasswords(text));
 }
 
 void Runcontrol::Setstatus2(const QString &text) {
-    m_view.Setstatus2(text);
+    m_view.Setstatus2(Hidepasswords(text));
 }
 
 void Runcontrol::Protocol(const QString &line) {
     Protocol(line, QColor());
 }
 
-void Runcontrol::Protocol(const QString &line, const QColor &colour) {
+void Runcontrol::Protocol(const QString &text, const QColor &colour) {
+    const QString line = Hidepasswords(text);
     m_protocol << line;
     m_view.Protocol(line, colour);
 }
@@ -129,7 +132,7 @@ void Runcontrol::Runend() {
 }
 
 void Runcontrol::Runnote(const QString &note) {
-    m_view.Runnote(note);
+    m_view.Runnote(Hidepasswords(note));
 }
 
 void Runcontrol::Showpicture(const QImage &picture) {

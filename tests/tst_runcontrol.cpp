@@ -113,6 +113,44 @@ private slots:
         QCOMPARE(fixture.view.runends, 1);
     }
 
+    void aPastedAddressIsCutToItsDirectoryAndItsPasswordHidden() {
+        Fixture fixture;
+        // A listing's sort link, pasted with a user and a password.
+        const QString directory =
+            fixture.server.Url(QStringLiteral("/raw/"))
+                .replace(QStringLiteral("http://"), QStringLiteral("http://anna:geheim@"));
+        fixture.settings.setUrltext(directory + QStringLiteral("?C=M;O=D"));
+        fixture.settings.setValueInt(Number::Teleend, 1);
+        fixture.server.Serve(QStringLiteral("/raw/N00000001.jpg"), Answer::Image(Jpegofsize(9000)));
+        QSignalSpy finished(&fixture.run, &Runcontrol::Finished);
+        QVERIFY(fixture.run.Start([&fixture] { return fixture.Range(); }));
+        QVERIFY(!finished.isEmpty() || finished.wait(10000));
+        QCOMPARE(fixture.settings.Urltext(), directory);
+        QCOMPARE(fixture.server.Requests().value(0).path, QByteArray("/raw/N00000001.jpg"));
+        QVERIFY(fixture.folder.Exists(QStringLiteral("Bilder/N00000001.jpg")));
+        const QString shown = QString(directory).replace(QStringLiteral(":geheim@"), QStringLiteral(":***@"));
+        QCOMPARE(fixture.view.notes, QStringList{"URL gekürzt auf " + shown});
+        QCOMPARE(fixture.view.protocol.value(2), "URL: " + shown);
+        // Nothing shown or written holds the password.
+        const QString everything =
+            fixture.view.protocol.join(u'\n') + fixture.view.downloadurlhistory.join(u'\n') +
+            fixture.view.notes.join(u'\n') + QString::fromUtf8(fixture.folder.Read("orbelindownloader.erg"));
+        QVERIFY2(!everything.contains(QStringLiteral("geheim")), qPrintable(everything));
+    }
+
+    void anAddressWithoutSchemeIsRefused() {
+        Fixture fixture;
+        fixture.settings.setUrltext(QStringLiteral("640"));
+        QSignalSpy finished(&fixture.run, &Runcontrol::Finished);
+        QVERIFY(fixture.run.Start([&fixture] { return fixture.Range(); }));
+        QVERIFY(!finished.isEmpty() || finished.wait(10000));
+        QCOMPARE(fixture.dialogs.Told(Recordingdialogs::Box::Error),
+                 QStringList{"Die URL \"640\" ist keine http- oder https-Adresse. Bitte unter Einstellungen "
+                             "(Strg+E) die URL eines Serververzeichnisses angeben."});
+        QVERIFY(fixture.server.Requests().isEmpty());
+        QVERIFY(fixture.view.protocol.isEmpty());
+    }
+
     void nothingStartsWithoutSettingsOrCommand() {
         Recordingview view;
         Recordingdialogs dialogs;

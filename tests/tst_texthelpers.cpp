@@ -1,3 +1,4 @@
+#include "base/Addresses.h"
 #include "base/Error.h"
 #include "base/Texthelpers.h"
 
@@ -94,6 +95,65 @@ private slots:
             QCOMPARE(result, value);
         else
             QCOMPARE(result, -999);
+    }
+
+    void pastedAddresses_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("directory");
+        const QString dir = QStringLiteral("https://images.example.org/raw/orbJPGFullS05/");
+        QTest::newRow("a directory stays") << dir << dir;
+        QTest::newRow("a directory without its slash stays") << dir.chopped(1) << dir.chopped(1);
+        QTest::newRow("an Apache sort link") << dir + "?C=M;O=D" << dir;
+        QTest::newRow("a token") << dir + "?token=abc" << dir;
+        QTest::newRow("a fragment") << dir + "#top" << dir;
+        QTest::newRow("a page name") << dir + "index.html" << dir;
+        QTest::newRow("a page name in capitals with a query") << dir + "INDEX.HTM?x=1" << dir;
+        QTest::newRow("a script") << dir + "list.php" << dir;
+        QTest::newRow("an image name is no page") << dir + "N00000001.jpg" << dir + "N00000001.jpg";
+        QTest::newRow("a host alone keeps its name") << "http://mirror.example.html"
+                                                     << "http://mirror.example.html";
+        QTest::newRow("user and password stay") << "http://u:p@h.example/raw/?C=N"
+                                                << "http://u:p@h.example/raw/";
+    }
+    void pastedAddresses() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, directory);
+        QCOMPARE(Directoryaddress(pasted), directory);
+    }
+
+    void webAddresses_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("web");
+        QTest::newRow("http") << "http://127.0.0.1:8642/raw/" << true;
+        QTest::newRow("https in capitals") << "HTTPS://images.example.org/raw/" << true;
+        QTest::newRow("a number typed into the box") << "640" << false;
+        QTest::newRow("a host without a scheme") << "images.example.org/raw/" << false;
+        QTest::newRow("ftp") << "ftp://images.example.org/raw/" << false;
+        QTest::newRow("a scheme without a host") << "http:///raw/" << false;
+    }
+    void webAddresses() {
+        QFETCH(QString, url);
+        QFETCH(bool, web);
+        QCOMPARE(Webaddress(url), web);
+    }
+
+    void passwordsAreHidden_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an address with user and password") << "URL: http://anna:geheim@h.example/raw/"
+                                                           << "URL: http://anna:***@h.example/raw/";
+        QTest::newRow("inside an error text, twice")
+            << "Error transferring https://a:b@h/x.jpg - see https://c:d@h/"
+            << "Error transferring https://a:***@h/x.jpg - see https://c:***@h/";
+        QTest::newRow("a user without a password stays") << "http://anna@h.example/"
+                                                         << "http://anna@h.example/";
+        QTest::newRow("a port is no password") << "http://h.example:8642/raw/"
+                                               << "http://h.example:8642/raw/";
+    }
+    void passwordsAreHidden() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(Hidepasswords(text), shown);
     }
 };
 

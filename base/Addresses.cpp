@@ -1,0 +1,47 @@
+#include "base/Addresses.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
+
+QString Directoryaddress(const QString &url) {
+    QString address = url;
+    const qsizetype query = address.indexOf(u'?');
+    const qsizetype fragment = address.indexOf(u'#');
+    const qsizetype cut = query < 0 ? fragment : fragment < 0 ? query : std::min(query, fragment);
+    if (cut >= 0)
+        address.truncate(cut);
+    // The path starts after the host: a page name is looked for only there.
+    const qsizetype scheme = address.indexOf(QStringLiteral("://"));
+    const qsizetype pathstart = address.indexOf(u'/', scheme < 0 ? 0 : scheme + 3);
+    if (pathstart < 0)
+        return address;
+    const qsizetype last = address.lastIndexOf(u'/');
+    const QString segment = address.mid(last + 1).toLower();
+    static const QStringList pages{QStringLiteral(".html"),  QStringLiteral(".htm"), QStringLiteral(".shtml"),
+                                   QStringLiteral(".xhtml"), QStringLiteral(".php"), QStringLiteral(".asp"),
+                                   QStringLiteral(".aspx"),  QStringLiteral(".jsp"), QStringLiteral(".cgi")};
+    for (const QString &page : pages) {
+        if (segment.endsWith(page) && segment.size() > page.size()) {
+            address.truncate(last + 1);
+            break;
+        }
+    }
+    return address;
+}
+
+bool Webaddress(const QString &url) {
+    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !parsed.host().isEmpty();
+}
+
+QString Hidepasswords(const QString &text) {
+    // scheme://user:password@ : the user stays, the password goes.
+    static const QRegularExpression password(
+        QStringLiteral(R"(([A-Za-z][A-Za-z0-9+.-]*://[^/\s:@]*):[^/\s@]*@)"));
+    QString shown = text;
+    shown.replace(password, QStringLiteral("\\1:***@"));
+    return shown;
+}

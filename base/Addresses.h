@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+// Server addresses as people paste them.
+
+// The server directory a pasted address means: without its query and fragment (a listing's
+// sort link "?C=M;O=D", a token) and without a last path segment that names a page
+// ("index.html", a script); the rest as typed. An address that is already a directory comes
+// back unchanged.
+QString Directoryaddress(const QString &url);
+
+// Whether the address names an http or https server.
+bool Webaddress(const QString &url);
+
+// text with the password of every address in it replaced by "***" ("http://user:***@host/"),
+// for what is shown and written.
+QString Hidepasswords(const QString &text);
