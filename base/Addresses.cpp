@@ -30,6 +30,23 @@ QString Directoryaddress(const QString &url) {
     return address;
 }
 
+std::optional<QString> Moveddirectory(const QString &requested, const QString &location) {
+    const QUrl from(requested);
+    const QUrl to(location);
+    if (!to.isValid() || to.host().isEmpty() || !Webaddress(location))
+        return std::nullopt;
+    if (to.path() != from.path() || to.query() != from.query())
+        return std::nullopt;
+    const bool elsewhere = to.scheme().compare(from.scheme(), Qt::CaseInsensitive) != 0 ||
+                           to.host().compare(from.host(), Qt::CaseInsensitive) != 0 ||
+                           to.port(to.scheme() == QLatin1String("https") ? 443 : 80) !=
+                               from.port(from.scheme() == QLatin1String("https") ? 443 : 80);
+    if (!elsewhere)
+        return std::nullopt;
+    QUrl directory = to.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveFilename);
+    return directory.toString();
+}
+
 bool Webaddress(const QString &url) {
     const QUrl parsed(url.trimmed(), QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();

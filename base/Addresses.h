@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <optional>
+
 // Server addresses as people paste them.
 
 // The server directory a pasted address means: without its query and fragment (a listing's
@@ -8,6 +10,11 @@
 // ("index.html", a script); the rest as typed. An address that is already a directory comes
 // back unchanged.
 QString Directoryaddress(const QString &url);
+
+// The directory a redirect moved a run's directory to: when location is requested's path under
+// another scheme or host (http to https, a new server), location without its file name;
+// nothing for any other redirect.
+std::optional<QString> Moveddirectory(const QString &requested, const QString &location);
 
 // Whether the address names an http or https server.
 bool Webaddress(const QString &url);

@@ -1,8 +1,7 @@
 #include "download/Downloader.h"
 
-#include "base/Addresses.h"
-
 #include "Buildsettings.h"
+#include "base/Addresses.h"
 #include "base/Dialogs.h"
 #include "base/Error.h"
 #include "base/Files.h"
@@ -79,7 +78,27 @@ bool Downloader::Begin() {
     if (m_stop == Stop::Abort)
         return false;
     Reset();
+    m_redirectseen = false;
     return true;
+}
+
+QCoro::Task<bool> Downloader::Followmove(QString url, QString location) {
+    if (location.isEmpty())
+        co_return false;
+    m_view.Setstatus2(QStringLiteral("Umgeleitet nach ") + location);
+    if (std::exchange(m_redirectseen, true))
+        co_return false;
+    const std::optional<QString> moved = Moveddirectory(url, location);
+    if (!moved)
+        co_return false;
+    const bool use =
+        co_await m_dialogs.Ask(QStringLiteral("Die Adresse ist umgezogen nach %1. Diese Adresse verwenden?")
+                                   .arg(Hidepasswords(*moved)));
+    if (!use || Cancelled())
+        co_return false;
+    m_settings.setUrltext(*moved);
+    m_view.Protocol(QStringLiteral("URL: ") + *moved); // the images from here on come from there
+    co_return true;
 }
 
 QList<Http *> Downloader::Allclients() const {
@@ -254,6 +273,11 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
             }
             Fetchorder order{folder, name, m_settings.Urltext() + name};
             Fetchresult result = co_await Taketurn(&queue, number, order);
+            const bool moved = co_await Followmove(order.url, result.location);
+            if (moved) {
+                order.url = m_settings.Urltext() + name;
+                result = co_await Taketurn(&queue, number, order);
+            }
             co_await m_fetcher.Finishimage(std::move(result), name);
             m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
             co_await Letpendingeventsrun();

@@ -113,6 +113,11 @@ private:
     // The first time this program's runs touch folder, the temporary files a killed program
     // left there are removed.
     void Removeleftoversonce(const QString &folder);
+    // After a failed fetch of url: a redirect is named in the transfer caption, and the run's
+    // first redirect, when it points at the same path under another scheme or host, asks
+    // whether the directory moved. True when the person said yes: the URL setting now holds
+    // the new directory, and the image is to be fetched again from there.
+    QCoro::Task<bool> Followmove(QString url, QString location);
     // What every run does before its walk: a Cancel of an earlier run is forgotten and the
     // requests have no deadline; false when the program is closing (the run does not begin).
     bool Begin();
@@ -158,5 +163,6 @@ private:
     Fetchqueue *m_queue = nullptr;                    // the walk under way, set by its guard
     QSet<QString> m_cleaned;                          // folders whose leftovers are gone
     Stop m_stop = Stop::None;
-    QString m_runnote; // told with the summary when the walk ends
+    QString m_runnote;           // told with the summary when the walk ends
+    bool m_redirectseen = false; // the run has met its first redirect
 };

@@ -168,8 +168,10 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
         result.body = std::move(body);
     } catch (const std::exception &error) {
         result.failure = Errortext(error);
-        if (const auto *http = dynamic_cast<const Httperror *>(&error))
+        if (const auto *http = dynamic_cast<const Httperror *>(&error)) {
             result.failurecode = http->code();
+            result.location = http->location();
+        }
         if (const auto *write = dynamic_cast<const Writeerror *>(&error))
             result.diskfull = write->Diskfull();
     }

@@ -67,6 +67,7 @@ struct Fetchresult {
     bool seen = false;                 // its transfer was shown while it ran (its turn had come)
     std::optional<QString> failure;    // what went wrong: HEAD, folder, GET or length
     int failurecode = 0;               // the HTTP status of a failure that had one
+    QString location;                  // where a redirect pointed
     bool diskfull = false;             // the failure was a disk without room
 };
 

@@ -190,7 +190,12 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
         break;
     }
     const int code = answer.code;
-    if (code >= 400 || (code >= 300 && code < 400 && code != 304))
+    if (code >= 300 && code < 400 && code != 304) {
+        const QUrl target = reply->header(QNetworkRequest::LocationHeader).toUrl();
+        throw Httperror(answer.statusline, code,
+                        target.isEmpty() ? QString() : reply->url().resolved(target).toString());
+    }
+    if (code >= 400)
         throw Httperror(answer.statusline, code);
     if (reply->error() != QNetworkReply::NoError)
         throw Httperror(reply->errorString(), code);

@@ -31,11 +31,15 @@ struct Httpreply {
 // 0 when no answer came (connection refused, time-out, aborted).
 class Httperror : public Error {
 public:
-    Httperror(QString message, int code) : Error(std::move(message)), m_code(code) {}
+    Httperror(QString message, int code, QString location = {})
+        : Error(std::move(message)), m_code(code), m_location(std::move(location)) {}
     int code() const { return m_code; }
+    // Where a redirect points, resolved against the request's address; empty otherwise.
+    const QString &location() const { return m_location; }
 
 private:
     int m_code;
+    QString m_location;
 };
 
 // The HTTP client of one owner. HTTP/1.1, the environment's proxy (Environmentproxy), cookies kept for the

@@ -36,15 +36,21 @@ QCoro::Task<> Downloader::Downloadpath() {
 
         // The page is bounded like every request: a time-out and a largest size.
         std::optional<QByteArray> page;
+        QString reason;
         try {
             m_http.Setreadtimeout(m_settings.ValueInt(Number::Timeout));
             Httpreply answer = co_await m_http.Get(m_settings.Urltext(), Pagelimit);
             page = std::move(answer.body);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             page.reset();
+            reason = Errortext(error);
+            if (const auto *http = dynamic_cast<const Httperror *>(&error);
+                http && !http->location().isEmpty())
+                reason += QStringLiteral(" → ") + http->location();
         }
         if (!page) {
-            m_view.Setdownloadurl(QStringLiteral("URL Download nicht möglich !"));
+            // The designed words first, then why: a status line, a network or TLS error.
+            m_view.Setdownloadurl(QStringLiteral("URL Download nicht möglich ! ") + reason);
             co_return;
         }
         links = Collectlinks(*page, Linkcapacity, found);
@@ -129,6 +135,11 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
         }
         Fetchorder order{folder, name, Linkaddress(m_settings.Urltext(), link)};
         Fetchresult result = co_await Taketurn(queue, position, order);
+        const bool moved = co_await Followmove(order.url, result.location);
+        if (moved) {
+            order.url = Linkaddress(m_settings.Urltext(), link);
+            result = co_await Taketurn(queue, position, order);
+        }
         const Serveranswer answer = co_await m_fetcher.Reportoutcome(std::move(result), name);
         co_await Letpendingeventsrun();
         if (answer != Serveranswer::Accepted)

@@ -237,6 +237,57 @@ private slots:
         QVERIFY(fixture.folder.Exists("Bilder/N00000002.jpg"));
     }
 
+    void aDirectoryThatMovedIsAskedForOnce_data() {
+        QTest::addColumn<QString>("answer"); // to the question; empty: none is asked
+        QTest::addColumn<bool>("samepath");  // the redirect keeps the path
+        QTest::addColumn<int>("connections");
+        QTest::newRow("yes: the run goes on from the new address") << "Ja" << true << 1;
+        QTest::newRow("yes on four connections") << "Ja" << true << 4;
+        QTest::newRow("no: every redirect is a failure as before") << "Nein" << true << 1;
+        QTest::newRow("a redirect to another path asks nothing") << "" << false << 1;
+    }
+    void aDirectoryThatMovedIsAskedForOnce() {
+        QFETCH(QString, answer);
+        QFETCH(bool, samepath);
+        QFETCH(int, connections);
+        Fixture fixture;
+        Scriptedserver moved; // the directory's new place: another host
+        const QString newdir = moved.Url(Serverdir);
+        for (const char *name : {"N00000001.jpg", "N00000002.jpg", "N00000003.jpg"}) {
+            const QString target = samepath ? newdir + name : moved.Url(QStringLiteral("/login"));
+            Answer redirect = Answer::Status("HTTP/1.1 301 Moved Permanently");
+            redirect.headers << "Location: " + target.toUtf8();
+            fixture.server.Serve(Serverdir + name, redirect);
+            moved.Serve(Serverdir + name, Answer::Image(Jpegofsize(8000)));
+        }
+        fixture.settings.setValueInt(Number::Verbindungen, connections);
+        fixture.dialogs.answers = {answer};
+        fixture.Range(Number::Telestart, 1, Number::Teleend, 3);
+        fixture.Run(Camera::Nac);
+
+        QCOMPARE(fixture.dialogs.asked.size(), answer.isEmpty() ? 0 : 1);
+        if (!answer.isEmpty())
+            QCOMPARE(fixture.dialogs.asked[0].texts,
+                     QStringList{"Die Adresse ist umgezogen nach " + newdir + ". Diese Adresse verwenden?"});
+        if (answer == QLatin1String("Ja")) {
+            QCOMPARE(fixture.settings.Urltext(), newdir);
+            QCOMPARE(fixture.Lines(), (QStringList{"URL: " + newdir, "Nur HTML: N00000001.jpg (8000) Bytes",
+                                                   "Nur HTML: N00000002.jpg (8000) Bytes",
+                                                   "Nur HTML: N00000003.jpg (8000) Bytes"}));
+            QCOMPARE(QDir(fixture.folder("Bilder")).entryList(QDir::Files).size(), 3);
+        } else {
+            QCOMPARE(fixture.settings.Urltext(), fixture.server.Url(Serverdir));
+            QCOMPARE(fixture.Lines(), (QStringList{"N00000001.jpg HTTP/1.1 301 Moved Permanently",
+                                                   "N00000002.jpg HTTP/1.1 301 Moved Permanently",
+                                                   "N00000003.jpg HTTP/1.1 301 Moved Permanently"}));
+            QVERIFY(fixture.view.status2history.contains(
+                "Umgeleitet nach " +
+                (samepath ? newdir + "N00000003.jpg" : moved.Url(QStringLiteral("/login")))));
+            QVERIFY(!QDir(fixture.folder("Bilder")).exists() ||
+                    QDir(fixture.folder("Bilder")).entryList(QDir::Files).isEmpty());
+        }
+    }
+
     void numbersBeyondTheRegistryAskTheDisk() {
         Fixture fixture;
         fixture.folder.Write("Bilder/N01000001.jpg");

@@ -121,6 +121,31 @@ private slots:
         QCOMPARE(Directoryaddress(pasted), directory);
     }
 
+    void movedDirectories_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("directory"); // empty: no move
+        QTest::newRow("http to https") << "https://h.example/raw/S05/N1.jpg"
+                                       << "https://h.example/raw/S05/";
+        QTest::newRow("another host") << "http://mirror.example/raw/S05/N1.jpg"
+                                      << "http://mirror.example/raw/S05/";
+        QTest::newRow("another port") << "http://h.example:8080/raw/S05/N1.jpg"
+                                      << "http://h.example:8080/raw/S05/";
+        QTest::newRow("another path is no move") << "https://h.example/login"
+                                                 << "";
+        QTest::newRow("the same place with its default port is no move")
+            << "http://h.example:80/raw/S05/N1.jpg"
+            << "";
+        QTest::newRow("no web address") << "ftp://h.example/raw/S05/N1.jpg"
+                                        << "";
+    }
+    void movedDirectories() {
+        QFETCH(QString, location);
+        QFETCH(QString, directory);
+        QCOMPARE(
+            Moveddirectory(QStringLiteral("http://h.example/raw/S05/N1.jpg"), location).value_or(QString()),
+            directory);
+    }
+
     void webAddresses_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("web");

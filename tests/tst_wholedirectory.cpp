@@ -172,22 +172,30 @@ private slots:
 
     void aPageThatCannotBeLoadedEndsTheCommand_data() {
         QTest::addColumn<Answer>("page");
-        QTest::newRow("404") << Answer::Status("HTTP/1.1 404 Not Found");
+        QTest::addColumn<QString>("shown"); // after the designed "URL Download nicht möglich ! "
+        QTest::newRow("404") << Answer::Status("HTTP/1.1 404 Not Found") << "HTTP/1.1 404 Not Found";
         Answer silent = Answer::Image("<a href=\"N00000001.jpg\">", "text/html");
         silent.delayms = 3000;
-        QTest::newRow("a page that does not come within the time-out") << silent;
+        QTest::newRow("a page that does not come within the time-out")
+            << silent << "Zeitüberschreitung: keine Antwort vom Server innerhalb von 200 ms";
+        Answer moved = Answer::Status("HTTP/1.1 301 Moved Permanently");
+        moved.headers << "Location: https://images.example.org" + Serverdir.toUtf8();
+        QTest::newRow("a directory that moved names where to")
+            << moved << "HTTP/1.1 301 Moved Permanently → https://images.example.org" + Serverdir;
     }
     void aPageThatCannotBeLoadedEndsTheCommand() {
         QFETCH(Answer, page);
+        QFETCH(QString, shown);
         Fixture fixture;
         fixture.settings.setValueInt(Number::Timeout, 200);
         fixture.server.Serve(Serverdir, page);
         fixture.Run();
-        QCOMPARE(fixture.view.downloadurl, QStringLiteral("URL Download nicht möglich !"));
+        QCOMPARE(fixture.view.downloadurl, "URL Download nicht möglich ! " + shown);
         QVERIFY(fixture.view.protocol.isEmpty());
         QCOMPARE(fixture.view.clears, 0);
         QCOMPARE(fixture.server.Requests().size(), 1);
         QCOMPARE(fixture.dialogs.busy, 0);
+        QVERIFY(fixture.dialogs.asked.isEmpty());
     }
 
     void aLinkAtTheTopOfTheIntegerRangeKeepsTheStartNumberInTheRegistry() {
