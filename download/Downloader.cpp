@@ -79,6 +79,7 @@ bool Downloader::Begin() {
         return false;
     Reset();
     m_redirectseen = false;
+    m_fetcher.Beginrun();
     return true;
 }
 

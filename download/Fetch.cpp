@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -114,20 +115,38 @@ Serveranswer Judge(const Httpreply &answer, int smallest, int largest) {
 }
 } // namespace
 
+namespace {
+// Ends a GET whose headers the answer tests refuse, before its body is read.
+struct Refusedheaders {};
+} // namespace
+
 QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::shared_ptr<Fetchturn> turn) {
     Fetchresult result;
     try {
         client->Setreadtimeout(m_settings.ValueInt(Number::Timeout));
-        const Httpreply head = co_await client->Head(order.url);
-        result.filelen = head.contentlength;
-        result.answer =
-            Judge(head, m_settings.ValueInt(Number::Kleiner), m_settings.ValueInt(Number::Groesser));
-        if (result.answer != Serveranswer::Accepted)
-            co_return result;
-        if (turn->live && turn->sizecaption) {
-            Filelen = result.filelen;
-            m_view.Setstatus2(QStringLiteral("Downloadgröße: %1 Bytes").arg(result.filelen));
-            co_await Letpendingeventsrun();
+        const int smallest = m_settings.ValueInt(Number::Kleiner);
+        const int largest = m_settings.ValueInt(Number::Groesser);
+        std::optional<Httpreply> head;
+        if (!m_nohead) {
+            try {
+                head = co_await client->Head(order.url);
+            } catch (const Httperror &error) {
+                if (!Refusedhead(error.code()))
+                    throw;
+                m_nohead = true;
+            }
+        }
+        result.headrefused = !head;
+        if (head) {
+            result.filelen = head->contentlength;
+            result.answer = Judge(*head, smallest, largest);
+            if (result.answer != Serveranswer::Accepted)
+                co_return result;
+            if (turn->live && turn->sizecaption) {
+                Filelen = result.filelen;
+                m_view.Setstatus2(QStringLiteral("Downloadgröße: %1 Bytes").arg(result.filelen));
+                co_await Letpendingeventsrun();
+            }
         }
         // Creating the file (and its folders) waits for the file system's journal, which on a
         // busy disk takes a tenth of a second and more: not on the event loop.
@@ -155,7 +174,29 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
             if (!scan.Found())
                 body->Write(part);
         };
-        const Httpreply answer = co_await client->Get(order.url, Bodylimit(), progress, sink);
+        // Without HEAD the same tests see the GET's headers; a refused answer's body is not read.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
+        const Http::Headercheck check = [this, &result, turn, smallest, largest](const Httpreply &headers) {
+            result.filelen = headers.contentlength;
+            result.answer = Judge(headers, smallest, largest);
+            if (result.answer != Serveranswer::Accepted)
+                throw Refusedheaders();
+            if (turn->live && turn->sizecaption) {
+                Filelen = result.filelen;
+                m_view.Setstatus2(QStringLiteral("Downloadgröße: %1 Bytes").arg(result.filelen));
+            }
+        };
+        // A named value: GCC 12 mishandles a temporary made inside a co_await expression.
+        const Http::Headercheck getcheck = head ? Http::Headercheck() : check;
+        Httpreply answer;
+        bool refused = false;
+        try {
+            answer = co_await client->Get(order.url, Bodylimit(), progress, sink, getcheck);
+        } catch (const Refusedheaders &) {
+            refused = true;
+        }
+        if (refused)
+            co_return result; // the body goes with its file
         result.seen = turn->live;
         if (scan.Found()) {
             result.page = true;
@@ -180,6 +221,8 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
 
 QCoro::Task<Serveranswer> Fetcher::Reportoutcome(Fetchresult result, QString name) {
     Filelen = result.filelen;
+    if (result.headrefused && !std::exchange(m_headnoted, true))
+        m_view.Protocol(QStringLiteral("Server erlaubt kein HEAD, frage mit GET"));
     if (result.failure)
         throw Httperror(*result.failure, result.failurecode);
     if (result.answer == Serveranswer::Notfound || result.page) {

@@ -69,6 +69,7 @@ struct Fetchresult {
     int failurecode = 0;               // the HTTP status of a failure that had one
     QString location;                  // where a redirect pointed
     bool diskfull = false;             // the failure was a disk without room
+    bool headrefused = false;          // the server refused HEAD: this image was asked with GET
 };
 
 // How a run sees one fetch while it runs: live once it is the image whose turn it is (its
@@ -138,6 +139,15 @@ public:
     // The largest body accepted: the larger of 1,000,000 bytes and one KByte above Groesser.
     qint64 Bodylimit() const;
 
+    // A run begins: the server is asked with HEAD again until it refuses it.
+    void Beginrun() {
+        m_nohead = false;
+        m_headnoted = false;
+    }
+    // HEAD answered with this status: the server does not take HEAD, the images are asked
+    // with GET and the answer tests applied to its headers.
+    static bool Refusedhead(int code) { return code == 405 || code == 501; }
+
     Presenceindex *Presence = nullptr; // learns of every image stored, when a run keeps one
     unsigned Offset = 0;               // row of the next mark in the status strip
     bool Lastok = false;               // the last fetch did not end in a not-found outcome
@@ -147,4 +157,6 @@ private:
     Http &m_http;
     Statusview &m_view;
     Settingsvalues &m_settings;
+    bool m_nohead = false;    // this run's server refused HEAD
+    bool m_headnoted = false; // the protocol has said so
 };

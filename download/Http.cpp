@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -33,12 +35,56 @@ void Http::Setreadtimeout(int milliseconds) {
 }
 
 QCoro::Task<Httpreply> Http::Head(QString url) {
-    return Send(Verb::Head, std::move(url), -1, {}, {});
+    return Send(Verb::Head, std::move(url), -1, {}, {}, {});
 }
 
-QCoro::Task<Httpreply> Http::Get(QString url, qint64 limit, Progress progress, Sink sink) {
-    return Send(Verb::Get, std::move(url), limit, std::move(progress), std::move(sink));
+QCoro::Task<Httpreply> Http::Get(QString url, qint64 limit, Progress progress, Sink sink, Headercheck check) {
+    return Send(Verb::Get, std::move(url), limit, std::move(progress), std::move(sink), std::move(check));
 }
+
+namespace {
+// The status line and headers of reply as far as they are there.
+void Readheaders(QNetworkReply *reply, Httpreply &answer) {
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    answer.code = status.isValid() ? status.toInt() : 0;
+    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    answer.statusline = QStringLiteral("HTTP/1.1 %1 %2").arg(answer.code).arg(reason);
+    answer.contenttype = QString::fromLatin1(reply->rawHeader("Content-Type"));
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    answer.contentlength = length.isValid() ? length.toLongLong() : -1;
+}
+
+// A redirect (3xx but 304) or a status of 400 and above is an error with the status line.
+void Checkstatus(QNetworkReply *reply, const Httpreply &answer) {
+    const int code = answer.code;
+    if (code >= 300 && code < 400 && code != 304) {
+        const QUrl target = reply->header(QNetworkRequest::LocationHeader).toUrl();
+        throw Httperror(answer.statusline, code,
+                        target.isEmpty() ? QString() : reply->url().resolved(target).toString());
+    }
+    if (code >= 400)
+        throw Httperror(answer.statusline, code);
+}
+
+struct Pendingcheck {
+    Http::Headercheck check;
+    bool done;
+};
+
+// The headers as far as they are there, through the status rules and check; what either
+// threw, or nothing.
+std::exception_ptr Runheadercheck(QNetworkReply *reply, const Http::Headercheck &check) {
+    try {
+        Httpreply headers;
+        Readheaders(reply, headers);
+        Checkstatus(reply, headers);
+        check(headers);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+} // namespace
 
 void Http::Abort() {
     Stopreply(Stop::Aborted);
@@ -73,7 +119,8 @@ void Http::Stopreply(Stop reason) {
     QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
-QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress progress, Sink sink) {
+QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress progress, Sink sink,
+                                  Headercheck check) {
     if (m_reply)
         throw Httperror(QStringLiteral("Es läuft schon eine Anfrage"), 0);
     if (m_deadline.hasExpired())
@@ -144,6 +191,19 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     };
     connect(reply, &QNetworkReply::requestSent, this, alive);
     connect(reply, &QNetworkReply::metaDataChanged, this, alive);
+    if (check) {
+        // Once, before the first body byte is taken (readyRead comes after the headers).
+        auto pending = std::make_shared<Pendingcheck>(Pendingcheck{std::move(check), false});
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, &sinkfailure, reply, pending] {
+            if (pending->done || m_stop != Stop::None)
+                return;
+            pending->done = true;
+            if (std::exception_ptr failure = Runheadercheck(reply, pending->check)) {
+                sinkfailure = failure;
+                Stopreply(Stop::Sinkfailed);
+            }
+        });
+    }
     connect(reply, &QNetworkReply::readyRead, this, [&, reply] {
         alive();
         take(reply->readAll());
@@ -163,13 +223,7 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     reply->deleteLater();
     m_reply = nullptr;
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    answer.code = status.isValid() ? status.toInt() : 0;
-    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    answer.statusline = QStringLiteral("HTTP/1.1 %1 %2").arg(answer.code).arg(reason);
-    answer.contenttype = QString::fromLatin1(reply->rawHeader("Content-Type"));
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    answer.contentlength = length.isValid() ? length.toLongLong() : -1;
+    Readheaders(reply, answer);
 
     switch (m_stop) {
     case Stop::Connecttimeout:
@@ -190,13 +244,7 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
         break;
     }
     const int code = answer.code;
-    if (code >= 300 && code < 400 && code != 304) {
-        const QUrl target = reply->header(QNetworkRequest::LocationHeader).toUrl();
-        throw Httperror(answer.statusline, code,
-                        target.isEmpty() ? QString() : reply->url().resolved(target).toString());
-    }
-    if (code >= 400)
-        throw Httperror(answer.statusline, code);
+    Checkstatus(reply, answer);
     if (reply->error() != QNetworkReply::NoError)
         throw Httperror(reply->errorString(), code);
     take(reply->readAll());

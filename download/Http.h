@@ -70,13 +70,18 @@ public:
     // Takes each part of the body as it arrives, in order. An exception it throws ends the
     // request and is raised by Get.
     using Sink = std::function<void(QByteArrayView part)>;
+    // Sees the answer's status line and headers (no body yet) once they are there, before any
+    // of the body is read, after the status rules below let them through. An exception it
+    // throws ends the request and is raised by Get.
+    using Headercheck = std::function<void(const Httpreply &headers)>;
 
     QCoro::Task<Httpreply> Head(QString url);
     // limit >= 0 refuses a body longer than limit bytes: receiving stops there and an error is
     // raised. progress, when given, hears of every part of the body that arrives. With a sink
     // the body goes there instead of into the reply, so memory stays bounded by Readbuffer
     // whatever the body's size.
-    QCoro::Task<Httpreply> Get(QString url, qint64 limit = -1, Progress progress = {}, Sink sink = {});
+    QCoro::Task<Httpreply> Get(QString url, qint64 limit = -1, Progress progress = {}, Sink sink = {},
+                               Headercheck check = {});
     // The most body bytes held in memory at once while a body is passed to a sink.
     static constexpr qint64 Readbuffer = 256 * 1024;
 
@@ -90,7 +95,8 @@ public:
 private:
     enum class Verb { Head, Get };
     enum class Stop { None, Connecttimeout, Timeout, Toolarge, Aborted, Sinkfailed };
-    QCoro::Task<Httpreply> Send(Verb verb, QString url, qint64 limit, Progress progress, Sink sink);
+    QCoro::Task<Httpreply> Send(Verb verb, QString url, qint64 limit, Progress progress, Sink sink,
+                                Headercheck check);
     void Stopreply(Stop reason);
     void Armdeadline();
 

@@ -1,3 +1,4 @@
+#include "base/Imagenames.h"
 #include "download/Downloader.h"
 #include "download/Protocol.h"
 #include "download/Registry.h"
@@ -286,6 +287,63 @@ private slots:
             QVERIFY(!QDir(fixture.folder("Bilder")).exists() ||
                     QDir(fixture.folder("Bilder")).entryList(QDir::Files).isEmpty());
         }
+    }
+
+    void aServerThatRefusesHeadIsAskedWithGet_data() {
+        QTest::addColumn<QByteArray>("refusal");
+        QTest::newRow("405") << QByteArray("HTTP/1.1 405 Not Allowed");
+        QTest::newRow("501") << QByteArray("HTTP/1.1 501 Not Implemented");
+    }
+    void aServerThatRefusesHeadIsAskedWithGet() {
+        QFETCH(QByteArray, refusal);
+        // Every answer the tests tell apart, on a server that takes HEAD and on one that
+        // refuses it: the same lines, marks and files.
+        auto serve = [](Scriptedserver &server, const QByteArray &headstatus) {
+            QList<Answer> answers;
+            answers << Answer::Image(Jpegofsize(8000));               // 1 stored
+            answers << Answer::Status("HTTP/1.1 404 Not Found");      // 2 missing
+            answers << Answer::Image(Jpegofsize(8000), "text/plain"); // 3 no image
+            answers << Answer::Image(Jpegofsize(2000));               // 4 too small
+            Answer large = Answer::Image(Jpegofsize(1000));           // 5 too large,
+            large.announced = 300 * 1024;                             // its body
+            large.streamed = 300 * 1024;                              // never read
+            answers << large;
+            Answer nolength = Answer::Image(Jpegofsize(8000)); // 6 no length
+            nolength.contentlength = false;
+            nolength.keepalive = false;
+            answers << nolength;
+            answers << Answer::Image("<html><body>" + QByteArray(8000, 'x') + "</body></html>"); // 7 a page
+            for (int i = 0; i < answers.size(); ++i) {
+                answers[i].headstatusline = headstatus;
+                server.Serve(Serverdir + Imagename(u'N', i + 1), answers[i]);
+            }
+        };
+        Fixture allowing;
+        serve(allowing.server, QByteArray());
+        allowing.Range(Number::Telestart, 1, Number::Teleend, 7);
+        allowing.Run(Camera::Nac);
+        Fixture refusing;
+        serve(refusing.server, refusal);
+        refusing.Range(Number::Telestart, 1, Number::Teleend, 7);
+        refusing.Run(Camera::Nac);
+
+        QCOMPARE(refusing.Lines(), QStringList{"Server erlaubt kein HEAD, frage mit GET"} + allowing.Lines());
+        QCOMPARE(refusing.Colours(), allowing.Colours());
+        QCOMPARE(QDir(refusing.folder("Bilder")).entryList(QDir::Files), QStringList{"N00000001.jpg"});
+        QCOMPARE(refusing.folder.Read("Bilder/N00000001.jpg"), Jpegofsize(8000));
+        // One HEAD, refused; from then on GET alone, image after image. (Qt may send a GET once
+        // more when the server had closed the connection it picked.)
+        QStringList methods;
+        for (const auto &request : refusing.server.Requests()) {
+            const QString asked = QString::fromLatin1(request.method + ' ' + request.path.right(13));
+            if (methods.value(methods.size() - 1) != asked)
+                methods << asked;
+        }
+        QStringList expected{"HEAD N00000001.jpg"};
+        for (int i = 1; i <= 7; ++i)
+            expected << "GET " + Imagename(u'N', i);
+        QCOMPARE(methods, expected);
+        QCOMPARE(refusing.dialogs.asked.size(), allowing.dialogs.asked.size());
     }
 
     void numbersBeyondTheRegistryAskTheDisk() {

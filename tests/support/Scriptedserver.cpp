@@ -66,10 +66,12 @@ void Scriptedserver::Read(QTcpSocket *socket) {
 
 void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request) {
     Answer answer = m_answers.value(request.path, Answer::Status("HTTP/1.1 404 Not Found"));
+    const bool isHead = request.method == "HEAD";
+    if (isHead && !answer.headstatusline.isEmpty())
+        answer = Answer::Status(answer.headstatusline);
     QByteArray head = answer.statusline + "\r\n";
     for (const QByteArray &line : answer.headers)
         head += line + "\r\n";
-    const bool isHead = request.method == "HEAD";
     if (isHead && answer.headannounced >= 0)
         head += "Content-Length: " + QByteArray::number(answer.headannounced) + "\r\n";
     else if (answer.contentlength)

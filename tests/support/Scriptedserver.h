@@ -22,8 +22,9 @@ struct Answer {
     bool keepalive = true;     // false: close the connection after the answer
     int tricklems = 0;         // > 0: the body goes out tricklebytes at a time, this far apart
     int tricklebytes = 1;
-    qint64 streamed = -1; // >= 0: the GET body is this many bytes of body repeated, made
-                          // as the client takes them (the server holds little of it)
+    qint64 streamed = -1;      // >= 0: the GET body is this many bytes of body repeated, made
+                               // as the client takes them (the server holds little of it)
+    QByteArray headstatusline; // when set, HEAD gets this status alone (a server refusing HEAD)
 
     // An image answer: 200, the content type and a Content-Length equal to the body's size.
     static Answer Image(const QByteArray &body, const QByteArray &type = "image/jpeg");
