@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTest>
 #include <QTimer>
 
@@ -196,6 +199,24 @@ private slots:
         QCOMPARE(fixture.server.Requests().size(), 1);
         QCOMPARE(fixture.dialogs.busy, 0);
         QVERIFY(fixture.dialogs.asked.isEmpty());
+    }
+
+    void aCertificateNobodyTrustsIsNamedAsTheReason() {
+        QFile certificate(QStringLiteral(TLSDATA "server.crt"));
+        QFile key(QStringLiteral(TLSDATA "server.key"));
+        QVERIFY(certificate.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(certificate.readAll()));
+        tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+        QSslServer server; // presents a self-signed certificate
+        server.setSslConfiguration(tls);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        Fixture fixture;
+        fixture.settings.setUrltext(QStringLiteral("https://127.0.0.1:%1/raw/").arg(server.serverPort()));
+        fixture.Run();
+        const QString shown = fixture.view.downloadurl;
+        QVERIFY2(shown.startsWith(QStringLiteral("URL Download nicht möglich ! SSL")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("self-signed"), Qt::CaseInsensitive), qPrintable(shown));
     }
 
     void aLinkAtTheTopOfTheIntegerRangeKeepsTheStartNumberInTheRegistry() {
