@@ -195,6 +195,7 @@ QCoro::Task<> Updatecheck::Fetcharchive(double own, double server) {
             const QString path = Changefileext(*chosen, QStringLiteral(".zip"));
             const QString received = archive.fileName();
             // Up to the archive's largest size: not on the event loop.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
             const std::function<void()> copy = [received, path] { Copyfile(received, path); };
             co_await Offthread(copy);
             saved = path;

@@ -233,7 +233,7 @@ void Copyfile(const QString &from, const QString &to) {
         throw Error(
             QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(from, source.errorString()));
     Safefile target(to);
-    QByteArray part(256 * 1024, Qt::Uninitialized);
+    QByteArray part(qsizetype(256) * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 count = source.read(part.data(), part.size());
         if (count < 0)

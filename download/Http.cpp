@@ -194,6 +194,7 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     if (check) {
         // Once, before the first body byte is taken (readyRead comes after the headers).
         auto pending = std::make_shared<Pendingcheck>(Pendingcheck{std::move(check), false});
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
         connect(reply, &QNetworkReply::metaDataChanged, this, [this, &sinkfailure, reply, pending] {
             if (pending->done || m_stop != Stop::None)
                 return;
