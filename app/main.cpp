@@ -1,6 +1,7 @@
 #include "Buildsettings.h"
 #include "about/Info.h"
 #include "about/Version.h"
+#include "app/Commandline.h"
 #include "app/Wiring.h"
 #include "base/Files.h"
 #include "base/Folders.h"
@@ -10,8 +11,11 @@
 #include "settings/Einstellungenorbelindownloader.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLockFile>
+#include <QMessageBox>
 #include <QTranslator>
 
 #include <cstdio>
@@ -22,12 +26,7 @@ namespace {
 bool Answeredoption(int argc, char *argv[], int &status) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("Aufruf: orbelindownloader [--help] [--version] [Qt-Optionen]\n\n"
-                        "Lädt die Rohbilder der Kameras einer Raumsonde von ihrem Bildserver in einen\n"
-                        "Ordner. Alles Weitere geschieht im Programmfenster: die Einstellungen (Strg+E)\n"
-                        "nehmen die Adresse eines Serververzeichnisses und den Download-Ordner auf.\n\n"
-                        "  -h, --help     diese Hilfe zeigen und beenden\n"
-                        "  -v, --version  die Version zeigen und beenden\n");
+            std::fputs(Helptext().toLocal8Bit().constData(), stdout);
             status = 0;
             return true;
         }
@@ -48,6 +47,8 @@ int main(int argc, char *argv[]) {
     int status = 0;
     if (Answeredoption(argc, argv, status))
         return status;
+    if (Commandlinerun(argc, argv))
+        return Runcommandline(argc, argv); // no window, no display needed
     QApplication application(argc, argv);
 
     // Folder values and registration come first, under the title the program file gives.
@@ -61,6 +62,16 @@ int main(int argc, char *argv[]) {
     // Settings files of older installations move into the program's own sub-folder before
     // anything reads them.
     Movesettingsatstart(folders, QCoreApplication::applicationName(), programPath);
+    // One program at a time on these settings: a second one would overwrite the first one's
+    // settings, lists and protocol. The lock of a killed program is taken over.
+    QDir().mkpath(folders.Settingsfolder);
+    QLockFile lock(folders.Settingsfolder + QStringLiteral("orbelindownloader.lock"));
+    if (!lock.tryLock(0)) {
+        QMessageBox::information(nullptr, QCoreApplication::applicationName(),
+                                 QStringLiteral("Das Programm läuft schon mit den Einstellungen in %1.")
+                                     .arg(folders.Settingsfolder));
+        return Exitlocked;
+    }
     // A program killed while it replaced a settings file left the temporary file behind.
     Removeleftovers(folders.Settingsfolder, Programstart());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.talmor.Orbelindownloader"));

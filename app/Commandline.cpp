@@ -1,0 +1,350 @@
+#include "app/Commandline.h"
+
+#include "base/Dialogs.h"
+#include "base/Error.h"
+#include "base/Files.h"
+#include "base/Folders.h"
+#include "base/Imagenames.h"
+#include "base/Tasks.h"
+#include "base/Texthelpers.h"
+#include "download/Downloader.h"
+#include "download/Runcontrol.h"
+#include "download/Runtally.h"
+#include "download/Statusview.h"
+#include "lists/Listexchange.h"
+#include "settings/Plainsettings.h"
+#include "settings/Settingsfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+QString Helptext() {
+    return QStringLiteral(
+        "Aufruf: orbelindownloader [--help] [--version] [Qt-Optionen]\n"
+        "        orbelindownloader --run nac|wac|url|gaps [--gaps-highest NN] [--connections N]\n"
+        "                          [--settings-dir ORDNER] [--wait SEKUNDEN] [--quiet]\n\n"
+        "Lädt die Rohbilder der Kameras einer Raumsonde von ihrem Bildserver in einen\n"
+        "Ordner. Im Programmfenster nehmen die Einstellungen (Strg+E) die Adresse eines\n"
+        "Serververzeichnisses und den Download-Ordner auf.\n\n"
+        "  -h, --help          diese Hilfe zeigen und beenden\n"
+        "  -v, --version       die Version zeigen und beenden\n"
+        "  --run BEFEHL        ohne Fenster einen Befehl mit den gespeicherten Einstellungen\n"
+        "                      ausführen: nac (NAC Bilder), wac (WAC Bilder), url (Ganze URL),\n"
+        "                      gaps (Lücken füllen)\n"
+        "  --gaps-highest NN   bei gaps: das höchste Serververzeichnis (sonst die Vorgabe)\n"
+        "  --connections N     Verbindungen für diesen Lauf (1 bis 16), nicht gespeichert\n"
+        "  --settings-dir DIR  die Einstellungen in DIR statt im üblichen Ordner\n"
+        "  --wait SEKUNDEN     so lange warten, wenn ein anderes Programm dieselben\n"
+        "                      Einstellungen benutzt (Vorgabe 0)\n"
+        "  --quiet             nur Fehler und die Zusammenfassung ausgeben\n\n"
+        "Nach dem Lauf stehen die weitergerückten Startnummern in den Einstellungen und das\n"
+        "Protokoll in der .erg-Datei. Rückgabewerte: 0 ohne Fehler, 1 einige Bilder\n"
+        "fehlgeschlagen, 2 falscher Aufruf oder unbrauchbare Einstellungen, 3 durch SIGINT\n"
+        "oder SIGTERM nach dem laufenden Bild beendet, 4 ein anderes Programm benutzt\n"
+        "dieselben Einstellungen.\n");
+}
+
+Parsedoptions Parsecommandline(const QStringList &arguments) {
+    Parsedoptions parsed;
+    Commandoptions options;
+    auto number = [&parsed](const QStringList &args, qsizetype &i, int lowest,
+                            int highest) -> std::optional<int> {
+        int value = 0;
+        if (i + 1 >= args.size() || !Strtoint(args[i + 1], value) || value < lowest || value > highest) {
+            parsed.error =
+                QStringLiteral("%1 braucht eine Zahl von %2 bis %3").arg(args[i]).arg(lowest).arg(highest);
+            return std::nullopt;
+        }
+        ++i;
+        return value;
+    };
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--run") && i + 1 < arguments.size()) {
+            options.command = arguments[++i];
+        } else if (argument == QLatin1String("--gaps-highest")) {
+            options.gapshighest = number(arguments, i, 0, 99);
+            if (!options.gapshighest)
+                return parsed;
+        } else if (argument == QLatin1String("--connections")) {
+            options.connections = number(arguments, i, 1, Mostconnections);
+            if (!options.connections)
+                return parsed;
+        } else if (argument == QLatin1String("--wait")) {
+            const std::optional<int> seconds = number(arguments, i, 0, 86400);
+            if (!seconds)
+                return parsed;
+            options.waitseconds = *seconds;
+        } else if (argument == QLatin1String("--settings-dir") && i + 1 < arguments.size()) {
+            options.settingsdir = arguments[++i];
+        } else if (argument == QLatin1String("--quiet")) {
+            options.quiet = true;
+        } else {
+            parsed.error = QStringLiteral("unbekannte Angabe: %1").arg(argument);
+            return parsed;
+        }
+    }
+    static const QStringList commands{QStringLiteral("nac"), QStringLiteral("wac"), QStringLiteral("url"),
+                                      QStringLiteral("gaps")};
+    if (!commands.contains(options.command)) {
+        parsed.error = QStringLiteral("--run braucht nac, wac, url oder gaps");
+        return parsed;
+    }
+    parsed.options = options;
+    return parsed;
+}
+
+bool Commandlinerun(int argc, char *argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--run") == 0)
+            return true;
+    return false;
+}
+
+namespace {
+void Printline(std::FILE *stream, const QString &text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+// What a run shows on a terminal: one progress line redrawn in place; in a pipe or a file one
+// line per protocol line, in the protocol's words. The summary ends either.
+class Consoleview : public Statusview {
+public:
+    Consoleview(bool quiet, bool terminal) : m_quiet(quiet), m_terminal(terminal) {}
+
+    void Mark(int, const QColor &) override {}
+    void Clearmarks() override {}
+    void Setdownloadurl(const QString &) override {}
+    void Setstatus2(const QString &) override {}
+    void Protocol(const QString &line) override {
+        if (!m_quiet && !m_terminal)
+            Printline(stdout, line);
+    }
+    void Outcome(int, const QString &, Outcomekind kind) override {
+        if (m_tallying)
+            m_tally.Count(kind);
+    }
+    void Runbegin(qint64 total) override {
+        m_began = true;
+        m_tallying = true;
+        m_clock.start();
+        m_tally.Begin(total);
+        Showprogress();
+    }
+    void Runstep() override {
+        if (!m_tallying)
+            return;
+        m_tally.Step();
+        Showprogress();
+    }
+    void Runend() override {
+        if (!m_tallying)
+            return;
+        m_tallying = false;
+        if (m_terminal && !m_quiet)
+            std::fputs("\r\x1b[K", stdout);
+        QStringList parts;
+        for (const Runtally::Part &part : m_tally.Summary())
+            parts << part.text;
+        m_summary = parts.join(QStringLiteral(" · "));
+        Printline(stdout, m_summary);
+    }
+    void Runnote(const QString &note) override { Printline(stdout, note); }
+    void Showpicture(const QImage &) override {}
+
+    bool Began() const { return m_began; }
+    const Runtally &Tally() const { return m_tally; }
+
+private:
+    void Showprogress() {
+        if (!m_terminal || m_quiet)
+            return;
+        // Redrawn at most ten times a second: a terminal is slow to scroll.
+        if (m_lastdraw.isValid() && m_lastdraw.elapsed() < 100 && m_tally.done < m_tally.total)
+            return;
+        m_lastdraw.start();
+        std::fputs(("\r\x1b[K" + m_tally.Progresstext(m_clock.elapsed())).toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+    }
+
+    bool m_quiet;
+    bool m_terminal;
+    bool m_began = false;
+    bool m_tallying = false;
+    Runtally m_tally;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_lastdraw;
+    QString m_summary;
+};
+
+// The boxes of a run without a window: a message goes to the error stream, a question is
+// answered No (the designed run goes on), the gap answer comes from --gaps-highest, choosers
+// are cancelled.
+class Consoledialogs : public Dialogs {
+public:
+    explicit Consoledialogs(std::optional<int> gapshighest) : m_gapshighest(gapshighest) {}
+
+    QCoro::Task<> Tell(Kind kind, QString message) override {
+        if (kind == Kind::Error)
+            ++errors;
+        Printline(stderr, message.replace(u'\r', u' '));
+        co_return;
+    }
+    QCoro::Task<bool> Ask(QString question) override {
+        Printline(stderr, question + QStringLiteral(" Nein"));
+        co_return false;
+    }
+    QCoro::Task<std::optional<QString>> Input(QString caption, QString prompt, QString text) override {
+        (void)caption;
+        if (m_gapshighest)
+            co_return QString::number(*m_gapshighest);
+        Printline(stderr, prompt + QLatin1Char(' ') + text);
+        co_return text;
+    }
+    QCoro::Task<std::optional<QString>> Openfile(Filechoice choice) override {
+        (void)choice;
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> Savefile(Filechoice choice) override {
+        (void)choice;
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> Choosefolder(QString title, QString root, QString start) override {
+        (void)title, (void)root, (void)start;
+        co_return std::nullopt;
+    }
+    void Beginbusy() override {}
+    void Endbusy() override {}
+
+    int errors = 0;
+
+private:
+    std::optional<int> m_gapshighest;
+};
+
+volatile std::sig_atomic_t stopsignal = 0;
+extern "C" void Stophandler(int) {
+    stopsignal = 1;
+}
+
+// The folders as the window computes them; another settings folder when asked.
+void Setupfolders(const QString &settingsdir) {
+    const QString programPath = QCoreApplication::applicationFilePath();
+    Foldervalues &folders = Programfolders();
+    folders = Computefolders(programPath, Specialfolder(Specialkind::Appdata),
+                             Specialfolder(Specialkind::Personal));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbelin Image Downloader"));
+    if (settingsdir.isEmpty()) {
+        Registerprogram(folders, programPath, Defaulttitle(programPath));
+        Movesettingsatstart(folders, QCoreApplication::applicationName(), programPath);
+    } else {
+        const QString name = QFileInfo(folders.Settingsfile).fileName();
+        folders.Settingsfolder = Appendchar(QDir(settingsdir).absolutePath(), QDir::separator());
+        folders.Settingsfile = folders.Settingsfolder + name;
+    }
+    Removeleftovers(folders.Settingsfolder, Programstart());
+}
+
+QCoro::Task<> Startupimport(Listexchange *lists) {
+    co_await lists->Importlists(true);
+}
+} // namespace
+
+int Runcommandline(int argc, char *argv[]) {
+    QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const Parsedoptions parsed = Parsecommandline(arguments);
+    if (!parsed.options) {
+        Printline(stderr, QStringLiteral("orbelindownloader: ") + parsed.error);
+        Printline(stderr, QStringLiteral("Mehr mit --help."));
+        return Exitusage;
+    }
+    const Commandoptions &options = *parsed.options;
+    Setupfolders(options.settingsdir);
+    const Foldervalues &folders = Programfolders();
+
+    // One program at a time on these settings; the lock of a killed program is taken over.
+    QDir().mkpath(folders.Settingsfolder);
+    QLockFile lock(folders.Settingsfolder + QStringLiteral("orbelindownloader.lock"));
+    if (!lock.tryLock(options.waitseconds * 1000)) {
+        Printline(stderr,
+                  QStringLiteral("orbelindownloader: ein anderes Programm benutzt die Einstellungen in %1")
+                      .arg(folders.Settingsfolder));
+        return Exitlocked;
+    }
+
+    Plainsettings settings;
+    if (!Readsettingsfile(folders.Settingsfile, settings)) {
+        Printline(stderr, QStringLiteral("orbelindownloader: keine Einstellungen in %1; bitte zuerst im "
+                                         "Programmfenster einstellen (Strg+E)")
+                              .arg(folders.Settingsfile));
+        return Exitusage;
+    }
+
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    Consoleview view(options.quiet, terminal);
+    Consoledialogs dialogs(options.gapshighest);
+    Runcontrol run(view, dialogs);
+    run.Setsettings(&settings);
+    Listexchange lists(run.Knownimages(), settings, dialogs);
+    QCoro::waitFor(Startupimport(&lists));
+    if (options.connections)
+        settings.setValueInt(Number::Verbindungen, *options.connections);
+
+    std::signal(SIGINT, Stophandler);
+    std::signal(SIGTERM, Stophandler);
+    bool stopped = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &run, [&run, &stopped] {
+        if (stopsignal && !stopped) {
+            stopped = true;
+            run.Cancel(); // after the current image, as the window's Cancel
+        }
+    });
+    watch.start(50);
+
+    Downloader *downloads = run.Downloads();
+    const QString &command = options.command;
+    const Runcontrol::Command start = [downloads, command]() -> QCoro::Task<> {
+        if (command == QLatin1String("nac"))
+            return downloads->Downloadrange(Camera::Nac);
+        if (command == QLatin1String("wac"))
+            return downloads->Downloadrange(Camera::Wac);
+        if (command == QLatin1String("url"))
+            return downloads->Downloadpath();
+        return downloads->Fillgaps();
+    };
+    QEventLoop loop;
+    QObject::connect(&run, &Runcontrol::Finished, &loop, &QEventLoop::quit);
+    // A command refused at once (a box about the settings) has ended before the loop.
+    if (run.Start(start) && run.Running())
+        loop.exec();
+    watch.stop();
+
+    try {
+        Savestartnumbers(folders.Settingsfile, settings.ValueInt(Number::Telestart),
+                         settings.ValueInt(Number::Wwstart));
+    } catch (const std::exception &error) {
+        Printline(stderr, Errortext(error));
+        return Exitfailures;
+    }
+    if (stopped)
+        return Exitstopped;
+    if (!view.Began())
+        return dialogs.errors > 0 ? Exitusage : Exitok;
+    return view.Tally().failed > 0 ? Exitfailures : Exitok;
+}

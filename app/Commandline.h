@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Runs without a window: "--run nac|wac|url|gaps" runs one command with the saved settings
+// and ends with its exit status. The same run object, registry, lists and files as the
+// window; answers that a window would ask for come from the options.
+
+// The exit statuses of a command-line run.
+enum Exitstatus : int {
+    Exitok = 0,       // the run ended without a failure
+    Exitfailures = 1, // some images failed
+    Exitusage = 2,    // wrong options, or settings a run cannot use (no folder, no URL)
+    Exitstopped = 3,  // SIGINT or SIGTERM ended it after the current image
+    Exitlocked = 4,   // another program works on the same settings folder
+};
+
+struct Commandoptions {
+    QString command; // nac, wac, url or gaps
+    std::optional<int> gapshighest;
+    std::optional<int> connections;
+    QString settingsdir; // empty: the usual settings folder
+    bool quiet = false;
+    int waitseconds = 0; // for another program's lock
+};
+
+// The options after the program name, or why they are wrong.
+struct Parsedoptions {
+    std::optional<Commandoptions> options;
+    QString error;
+};
+Parsedoptions Parsecommandline(const QStringList &arguments);
+
+// Whether the arguments ask for a run without a window.
+bool Commandlinerun(int argc, char *argv[]);
+// The run: sets up its own QCoreApplication; returns the exit status.
+int Runcommandline(int argc, char *argv[]);
+
+// The help text of --help.
+QString Helptext();

@@ -1,0 +1,218 @@
+#include "app/Commandline.h"
+#include "base/Folders.h"
+#include "base/Imagenames.h"
+#include "download/Downloader.h"
+#include "download/Runcontrol.h"
+#include "settings/Plainsettings.h"
+#include "settings/Settingsfile.h"
+#include "support/Fixtures.h"
+#include "support/Recordingdialogs.h"
+#include "support/Recordingview.h"
+#include "support/Scriptedserver.h"
+#include "support/Tempfolder.h"
+
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+const QString Serverdir = QStringLiteral("/raw/");
+
+// The program run from the command line on a settings folder of its own, against a scripted
+// server, into a real folder.
+struct Fixture {
+    Scriptedserver server;
+    Tempfolder folder;
+    QProcess program;
+    QString out, err;
+
+    Fixture() {
+        for (int number = 1; number <= 6; ++number)
+            if (number != 3)
+                server.Serve(Serverdir + Imagename(u'N', number), Answer::Image(Jpegofsize(7000 + number)));
+        Settings(folder("Bilder/"), 1, 6);
+        folder.Makefolder(QStringLiteral("Bilder"));
+        folder.Write(QStringLiteral("set/orbelindownloader.list"), "keep\r\n");
+    }
+    void Settings(const QString &verzeichnis, int telestart, int teleend) {
+        folder.Write(
+            QStringLiteral("set/orbelindownloader.ini"),
+            QStringLiteral("[einstellungsformular]\r\nWidth=532\r\nSektionVorhanden=1\r\ntelestart=%1\r\n"
+                           "teleend=%2\r\nurl=%3\r\nverzeichnis=%4\r\nwwstart=0\r\nwwend=0\r\nkleiner=6\r\n"
+                           "groesser=200\r\nurlmap=0\r\ntimeout=1000\r\nverbindungen=1\r\n[Check]\r\n"
+                           "WroteSuccesful=1\r\n")
+                .arg(telestart)
+                .arg(teleend)
+                .arg(server.Url(Serverdir), verzeichnis)
+                .toUtf8());
+    }
+    // Starts the program; the test's event loop serves the scripted server meanwhile.
+    void Start(QStringList arguments) {
+        arguments << QStringLiteral("--settings-dir") << folder("set");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), folder.path());
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(PROGRAM), arguments);
+        QVERIFY(program.waitForStarted());
+    }
+    int Wait() {
+        QSignalSpy finished(&program, &QProcess::finished);
+        if (program.state() != QProcess::NotRunning && !finished.wait(60000))
+            return -1;
+        out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        err = QString::fromLocal8Bit(program.readAllStandardError());
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+    int Run(const QStringList &arguments) {
+        Start(arguments);
+        return Wait();
+    }
+    // The lines of the settings file, whatever their line ends.
+    QStringList Ini(const QString &name = QStringLiteral("set/orbelindownloader.ini")) const {
+        return QString::fromUtf8(folder.Read(name)).remove(u'\r').split(u'\n');
+    }
+    // The protocol lines without the times of the Start and Ende lines.
+    static QStringList Untimed(QStringList lines) {
+        for (QString &line : lines)
+            if (line.startsWith(QStringLiteral("Start: ")) || line.startsWith(QStringLiteral("Ende: ")))
+                line = line.section(u' ', 0, 0);
+        return lines;
+    }
+};
+} // namespace
+
+class Commandlinetest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void options_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error"); // empty: accepted
+        QTest::newRow("a range") << QStringList{"--run", "nac"} << "";
+        QTest::newRow("gaps with its answer and every option")
+            << QStringList{"--run", "gaps",    "--gaps-highest", "06", "--connections",
+                           "4",     "--quiet", "--wait",         "5"}
+            << "";
+        QTest::newRow("an unknown command")
+            << QStringList{"--run", "all"} << "--run braucht nac, wac, url oder gaps";
+        QTest::newRow("no command") << QStringList{"--quiet"} << "--run braucht nac, wac, url oder gaps";
+        QTest::newRow("17 connections") << QStringList{"--run", "url", "--connections", "17"}
+                                        << "--connections braucht eine Zahl von 1 bis 16";
+        QTest::newRow("an unknown option")
+            << QStringList{"--run", "nac", "--fast"} << "unbekannte Angabe: --fast";
+    }
+    void options() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const Parsedoptions parsed = Parsecommandline(arguments);
+        QCOMPARE(parsed.error, error);
+        QCOMPARE(parsed.options.has_value(), error.isEmpty());
+    }
+
+    void aRunStoresLikeTheWindowAndSavesOnlyTheStartNumbers() {
+        Fixture fixture;
+        QCOMPARE(fixture.Run({"--run", "nac"}), int(Exitok));
+        const QStringList lines =
+            QString::fromUtf8(fixture.folder.Read("set/orbelindownloader.erg")).split(QStringLiteral("\r\n"));
+        // Not on a terminal: one line per protocol line, the summary among them.
+        QVERIFY2(fixture.out.contains(QStringLiteral("Nur HTML: N00000006.jpg (7006) Bytes")),
+                 qPrintable(fixture.out));
+        QVERIFY2(fixture.out.contains(QStringLiteral("Fertig: 6 von 6 · 5 gespeichert · 1 fehlen")),
+                 qPrintable(fixture.out));
+        for (int number : {1, 2, 4, 5, 6})
+            QCOMPARE(fixture.folder.Read("Bilder/" + Imagename(u'N', number)), Jpegofsize(7000 + number));
+        // The INI keeps every line but the moved start number; the old one is the backup.
+        QStringList expected = fixture.Ini(QStringLiteral("set/orbelindownloader.bak"));
+        QVERIFY(expected.contains(QStringLiteral("telestart=1")));
+        expected.replaceInStrings(QStringLiteral("telestart=1"), QStringLiteral("telestart=6"));
+        QCOMPARE(fixture.Ini(), expected);
+        QCOMPARE(fixture.folder.Read("set/orbelindownloader.list"), QByteArray("keep\r\n"));
+        QVERIFY(!fixture.folder.Exists("set/orbelindownloader.lock"));
+
+        // The same settings through the run object a window uses, in a folder of its own.
+        Fixture window;
+        window.Settings(window.folder("Bilder/"), 1, 6);
+        Programfolders().Settingsfolder = window.folder("set/");
+        Programfolders().Settingsfile = window.folder("set/orbelindownloader.ini");
+        Plainsettings settings;
+        QVERIFY(Readsettingsfile(Programfolders().Settingsfile, settings));
+        settings.setUrltext(fixture.server.Url(Serverdir));
+        Recordingview view;
+        Recordingdialogs dialogs;
+        Runcontrol run(view, dialogs);
+        run.Setsettings(&settings);
+        QSignalSpy finished(&run, &Runcontrol::Finished);
+        QVERIFY(run.Start([&run] { return run.Downloads()->Downloadrange(Camera::Nac); }));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(Fixture::Untimed(run.Protocollines()),
+                 Fixture::Untimed(lines.mid(0, lines.size() - 1))
+                     .replaceInStrings(fixture.folder.path(), window.folder.path()));
+        QCOMPARE(settings.ValueInt(Number::Telestart), 6);
+    }
+
+    void exitStatuses_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no download folder") << "nofolder" << int(Exitusage);
+        QTest::newRow("no settings file") << "nosettings" << int(Exitusage);
+        QTest::newRow("a failing image") << "failure" << int(Exitfailures);
+        QTest::newRow("another program holds the settings") << "locked" << int(Exitlocked);
+        QTest::newRow("a killed program's lock is taken over") << "stalelock" << int(Exitok);
+    }
+    void exitStatuses() {
+        QFETCH(QString, situation);
+        QFETCH(int, status);
+        Fixture fixture;
+        std::unique_ptr<QLockFile> lock;
+        if (situation == QLatin1String("nofolder"))
+            fixture.Settings(QString(), 1, 6);
+        else if (situation == QLatin1String("nosettings"))
+            QVERIFY(QFile::remove(fixture.folder("set/orbelindownloader.ini")));
+        else if (situation == QLatin1String("failure"))
+            fixture.server.Serve(Serverdir + "N00000002.jpg",
+                                 Answer::Status("HTTP/1.1 500 Internal Server Error"));
+        else if (situation == QLatin1String("locked")) {
+            lock = std::make_unique<QLockFile>(fixture.folder("set/orbelindownloader.lock"));
+            QVERIFY(lock->tryLock(0));
+        } else if (situation == QLatin1String("stalelock")) {
+            // A lock file of a process that is gone, as a SIGKILL leaves it.
+            fixture.folder.Write("set/orbelindownloader.lock",
+                                 "999999\norbelindownloader\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        }
+        QCOMPARE(fixture.Run({"--run", "nac"}), status);
+        if (status == Exitusage || status == Exitlocked)
+            QVERIFY(fixture.server.Requests().isEmpty());
+        if (status == Exitlocked)
+            QVERIFY2(fixture.err.contains(QStringLiteral("ein anderes Programm")), qPrintable(fixture.err));
+    }
+
+    void sigtermEndsTheRunAfterTheCurrentImage() {
+        Fixture fixture;
+        Answer slow = Answer::Image(Jpegofsize(7002));
+        slow.delayms = 300;
+        fixture.server.Serve(Serverdir + "N00000002.jpg", slow);
+        fixture.Start({"--run", "nac"});
+        // The terminate comes while image 2 is asked for: it is finished, nothing after it.
+        connect(&fixture.server, &Scriptedserver::Requested, &fixture.server,
+                [&fixture](const QByteArray &method, const QByteArray &path) {
+                    if (method == "GET" && path.endsWith("N00000002.jpg"))
+                        fixture.program.terminate();
+                });
+        QCOMPARE(fixture.Wait(), int(Exitstopped));
+        QCOMPARE(fixture.folder.Read("Bilder/N00000002.jpg"), Jpegofsize(7002));
+        QVERIFY(!fixture.folder.Exists("Bilder/N00000004.jpg"));
+        QVERIFY(fixture.Ini().contains(QStringLiteral("telestart=2")));
+        QVERIFY(fixture.out.contains(QStringLiteral("Abgebrochen nach 2 von 6")));
+    }
+};
+
+QTEST_GUILESS_MAIN(Commandlinetest)
+#include "tst_commandline.moc"
