@@ -25,6 +25,14 @@ Downloader::Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsv
     : m_http(http), m_view(view), m_dialogs(dialogs), m_settings(settings), m_registry(registry),
       m_fetcher(http, view, settings) {
     Imageserver = QString::fromUtf8(Buildsettings::Imageserverbase);
+    // A server that has gone away: the run ends after the current image, like Cancel, instead
+    // of asking it for every number that is left.
+    m_fetcher.Onserverdown = [this] {
+        m_view.Protocol(QStringLiteral("Abbruch: der Server antwortet nicht (%1 Fehler in Folge)")
+                            .arg(Fetcher::Unansweredlimit));
+        m_runnote = QStringLiteral("der Server antwortet nicht");
+        Requestcancel();
+    };
 }
 
 Downloader::~Downloader() = default;
@@ -260,6 +268,7 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
         QString name;
         std::optional<QString> failure;
         Outcomekind kind = Outcomekind::Failed;
+        bool answered = true;
         try {
             name = Imagename(Letter(camera), number);
             m_view.Setstatus2(QString());
@@ -285,9 +294,10 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
         } catch (const std::exception &error) {
             failure = Errortext(error);
             kind = Failurekind(error);
+            answered = !Noanswer(error);
         }
         if (failure) {
-            co_await m_fetcher.Failed(name, *failure, kind);
+            co_await m_fetcher.Failed(name, *failure, kind, answered);
             co_await m_dialogs.Tell(Dialogs::Kind::Information, *failure);
         }
     }

@@ -45,7 +45,18 @@ QCoro::Task<> Fetchedbody::Store() {
 Fetcher::Fetcher(Http &http, Statusview &view, Settingsvalues &settings)
     : m_http(http), m_view(view), m_settings(settings) {}
 
+void Fetcher::Heard(bool answered) {
+    if (answered) {
+        m_unanswered = 0;
+        return;
+    }
+    if (++m_unanswered == Unansweredlimit && Onserverdown)
+        Onserverdown();
+}
+
 QCoro::Task<> Fetcher::Statusmark(Outcomekind kind, QString text, QString name) {
+    if (kind == Outcomekind::Stored || kind == Outcomekind::Notimage || kind == Outcomekind::Outofsize)
+        Heard(true);
     const QColor colour = Outcomecolour(kind);
     m_view.Mark(int(Offset), colour);
     m_view.Outcome(int(Offset), name, kind);
@@ -69,8 +80,9 @@ QCoro::Task<> Fetcher::Existsalready(QString name) {
                         QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"), name);
 }
 
-QCoro::Task<> Fetcher::Failed(QString name, QString message, Outcomekind kind) {
+QCoro::Task<> Fetcher::Failed(QString name, QString message, Outcomekind kind, bool answered) {
     co_await Statusmark(kind, name + u' ' + message, name);
+    Heard(answered);
 }
 
 void Fetcher::Clearstrip() {
@@ -124,6 +136,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
     Fetchresult result;
     try {
         client->Setreadtimeout(m_settings.ValueInt(Number::Timeout));
+        client->Setrequestbound(Longestimage);
         const int smallest = m_settings.ValueInt(Number::Kleiner);
         const int largest = m_settings.ValueInt(Number::Groesser);
         std::optional<Httpreply> head;
@@ -259,6 +272,7 @@ QCoro::Task<bool> Fetcher::Fetchimage(QString folder, QString name, QString url)
 QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
     std::optional<QString> failure;
     Outcomekind kind = Outcomekind::Failed;
+    bool answered = true;
     Serveranswer outcome = Serveranswer::Notfound;
     try {
         // Whatever is not stored leaves nothing behind when the result goes.
@@ -266,9 +280,10 @@ QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
     } catch (const std::exception &error) {
         failure = Errortext(error);
         kind = Failurekind(error);
+        answered = !Noanswer(error);
     }
     if (failure) {
-        co_await Failed(name, *failure, kind);
+        co_await Failed(name, *failure, kind, answered);
         co_await QCoro::sleepFor(100ms);
         co_return false;
     }

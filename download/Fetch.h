@@ -119,7 +119,14 @@ public:
     // the caller to report. Sets Filelen.
     QCoro::Task<Serveranswer> Reportoutcome(Fetchresult result, QString name);
     // Step: the fuchsia line of a failure (kind Failed, or Missing for HTTP 404 and 410).
-    QCoro::Task<> Failed(QString name, QString message, Outcomekind kind = Outcomekind::Failed);
+    // answered: the server gave an HTTP answer; Unansweredlimit failures in a row without one
+    // tell Onserverdown, after the last one's line.
+    QCoro::Task<> Failed(QString name, QString message, Outcomekind kind = Outcomekind::Failed,
+                         bool answered = true);
+    static constexpr int Unansweredlimit = 10;
+    std::function<void()> Onserverdown;
+    // One image's transfer never takes longer, however steadily its bytes trickle.
+    static constexpr qint64 Longestimage = 10 * 60 * 1000;
 
     // The mark of name's outcome in the current row, its protocol line and caption.
     QCoro::Task<> Statusmark(Outcomekind kind, QString text, QString name);
@@ -143,6 +150,7 @@ public:
     void Beginrun() {
         m_nohead = false;
         m_headnoted = false;
+        m_unanswered = 0;
     }
     // HEAD answered with this status: the server does not take HEAD, the images are asked
     // with GET and the answer tests applied to its headers.
@@ -159,4 +167,6 @@ private:
     Settingsvalues &m_settings;
     bool m_nohead = false;    // this run's server refused HEAD
     bool m_headnoted = false; // the protocol has said so
+    int m_unanswered = 0;     // failures in a row without an HTTP answer
+    void Heard(bool answered);
 };

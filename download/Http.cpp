@@ -216,10 +216,17 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
         });
     }
     silence.start();
+    QTimer whole;
+    if (m_requestbound > 0) {
+        whole.setSingleShot(true);
+        connect(&whole, &QTimer::timeout, this, [this] { Stopreply(Stop::Toolong); });
+        whole.start(int(std::min<qint64>(m_requestbound, INT_MAX)));
+    }
 
     co_await reply;
 
     silence.stop();
+    whole.stop();
     reply->disconnect(this);
     reply->deleteLater();
     m_reply = nullptr;
@@ -230,6 +237,10 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     case Stop::Connecttimeout:
         throw Httperror(QStringLiteral("Zeitüberschreitung: keine Verbindung zum Server innerhalb von %1 s")
                             .arg(m_connecttimeout / 1000.0),
+                        0);
+    case Stop::Toolong:
+        throw Httperror(QStringLiteral("Die Übertragung dauert länger als %1 Minuten: abgebrochen")
+                            .arg(m_requestbound / 60000.0),
                         0);
     case Stop::Timeout:
         throw Httperror(

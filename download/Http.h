@@ -64,6 +64,9 @@ public:
     // handshake) before the request is sent. A lost SYN alone costs a second.
     void Setconnecttimeout(int milliseconds) { m_connecttimeout = std::max(1, milliseconds); }
     static constexpr int Connectbound = 30000;
+    // Longest time one request may take as a whole, however steadily its body arrives; 0 or
+    // less for none.
+    void Setrequestbound(qint64 milliseconds) { m_requestbound = milliseconds; }
 
     // Called with the number of body bytes received so far by the request it was given to.
     using Progress = std::function<void(qint64 received)>;
@@ -94,7 +97,7 @@ public:
 
 private:
     enum class Verb { Head, Get };
-    enum class Stop { None, Connecttimeout, Timeout, Toolarge, Aborted, Sinkfailed };
+    enum class Stop { None, Connecttimeout, Timeout, Toolong, Toolarge, Aborted, Sinkfailed };
     QCoro::Task<Httpreply> Send(Verb verb, QString url, qint64 limit, Progress progress, Sink sink,
                                 Headercheck check);
     void Stopreply(Stop reason);
@@ -105,6 +108,7 @@ private:
     Stop m_stop = Stop::None;
     int m_timeout = 1000;
     int m_connecttimeout = Connectbound;
+    qint64 m_requestbound = 0;
     QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
     QTimer *m_deadlinetimer = nullptr;
 };

@@ -42,6 +42,11 @@ QString Outcomelegend() {
                           "Gelb: übersprungen (Größe)\nViolett: fehlt auf dem Server, oder Fehler");
 }
 
+bool Noanswer(const std::exception &error) {
+    const auto *http = dynamic_cast<const Httperror *>(&error);
+    return http && http->code() == 0;
+}
+
 Outcomekind Failurekind(const std::exception &error) {
     const auto *http = dynamic_cast<const Httperror *>(&error);
     return http && (http->code() == 404 || http->code() == 410) ? Outcomekind::Missing : Outcomekind::Failed;

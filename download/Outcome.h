@@ -25,6 +25,9 @@ enum class Outcomekind {
     Failed,    // violet: every other failure
 };
 
+// Whether a failure came without any HTTP answer: no connection, no name, TLS, a time-out.
+bool Noanswer(const std::exception &error);
+
 QColor Outcomecolour(Outcomekind kind);
 // The word for an outcome ("gespeichert"), and the legend of the five colours.
 QString Outcomeword(Outcomekind kind);

@@ -127,6 +127,7 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
     m_fetcher.Nextrow();
     std::optional<QString> failure;
     Outcomekind kind = Outcomekind::Failed;
+    bool answered = true;
     try {
         const Linkimage image = Checklink(folder, link);
         if (image.present) {
@@ -156,7 +157,8 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
     } catch (const std::exception &error) {
         failure = Errortext(error);
         kind = Failurekind(error);
+        answered = !Noanswer(error);
     }
     if (failure)
-        co_await m_fetcher.Failed(name, *failure, kind);
+        co_await m_fetcher.Failed(name, *failure, kind, answered);
 }

@@ -301,6 +301,21 @@ private slots:
         QCOMPARE(proxy.Requests().value(1).path, image.toUtf8());
     }
 
+    void aTransferThatKeepsTricklingEndsAtTheRequestsBound() {
+        Scriptedserver server;
+        Answer trickle = Answer::Image(QByteArray(4000, 't'));
+        trickle.tricklems = 50; // steady: the read time-out never ends it
+        trickle.tricklebytes = 10;
+        server.Serve("/trickle.jpg", trickle);
+        Http http;
+        http.Setreadtimeout(1000);
+        http.Setrequestbound(400);
+        const Outcome outcome = Request(http, server.Url("/trickle.jpg"), true);
+        QVERIFY2(outcome.error.startsWith(QStringLiteral("Die Übertragung dauert länger als")),
+                 qPrintable(outcome.error));
+        QVERIFY(outcome.body.isEmpty());
+    }
+
     void aConnectionClosedMidBodyIsAnError() {
         Scriptedserver server;
         Answer cut = Answer::Image(QByteArray(10000, 'c'));

@@ -346,6 +346,42 @@ private slots:
         QCOMPARE(refusing.dialogs.asked.size(), allowing.dialogs.asked.size());
     }
 
+    void aServerThatIsGoneEndsTheRun_data() {
+        QTest::addColumn<int>("connections");
+        QTest::newRow("one connection") << 1;
+        QTest::newRow("four connections") << 4;
+    }
+    void aServerThatIsGoneEndsTheRun() {
+        QFETCH(int, connections);
+        Fixture fixture;
+        fixture.settings.setUrltext(QStringLiteral("http://127.0.0.1:1/raw/")); // nobody listens
+        fixture.settings.setValueInt(Number::Verbindungen, connections);
+        fixture.Range(Number::Telestart, 1, Number::Teleend, 500);
+        fixture.Run(Camera::Nac);
+        const QStringList lines = fixture.Lines();
+        QCOMPARE(lines.size(), Fetcher::Unansweredlimit + 1);
+        QVERIFY2(lines.value(9).startsWith(QStringLiteral("N00000010.jpg ")), qPrintable(lines.value(9)));
+        QCOMPARE(lines.value(10), QStringLiteral("Abbruch: der Server antwortet nicht (10 Fehler in Folge)"));
+        QCOMPARE(fixture.view.notes, QStringList{"der Server antwortet nicht"});
+    }
+
+    void anHttpAnswerBreaksTheRowOfUnansweredRequests() {
+        Fixture fixture;
+        fixture.settings.setValueInt(Number::Timeout, 50);
+        Answer silent = Answer::Image(Jpegofsize(8000));
+        silent.delayms = 400; // each a time-out: no answer
+        for (int number = 1; number <= 25; ++number)
+            if (number != 10)
+                fixture.server.Serve(Serverdir + Imagename(u'N', number), silent);
+        // N00000010.jpg: 404, an HTTP answer.
+        fixture.Range(Number::Telestart, 1, Number::Teleend, 25);
+        fixture.Run(Camera::Nac);
+        const QStringList lines = fixture.Lines();
+        QCOMPARE(lines.value(9), QStringLiteral("N00000010.jpg HTTP/1.1 404 Not Found"));
+        QCOMPARE(lines.size(), 21); // 9 time-outs, the 404, 10 time-outs and the end
+        QCOMPARE(lines.value(20), QStringLiteral("Abbruch: der Server antwortet nicht (10 Fehler in Folge)"));
+    }
+
     void numbersBeyondTheRegistryAskTheDisk() {
         Fixture fixture;
         fixture.folder.Write("Bilder/N01000001.jpg");
