@@ -135,6 +135,8 @@ void Torbelindownloader::Buildmenu() {
     datei->addSeparator();
     QAction *protocol = Additem(datei, "Protokollanzeigen1", QStringLiteral("Protokoll anzeigen"), none);
     connect(protocol, &QAction::triggered, this, &Torbelindownloader::Protocolrequested);
+    QAction *folder = Additem(datei, "Downloadordner1", QStringLiteral("Download-Ordner öffnen"), none);
+    connect(folder, &QAction::triggered, this, &Torbelindownloader::Opendownloadfolder);
     QAction *quit =
         Additem(datei, "Beenden1", QStringLiteral("&Beenden"), QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(quit, &QAction::triggered, this, &Torbelindownloader::Beenden1Click);

@@ -7,13 +7,17 @@
 #include "download/Downloader.h"
 #include "download/Preview.h"
 #include "forms/Captionlabel.h"
+#include "forms/Desktopnote.h"
 #include "forms/Formstore.h"
 #include "settings/Settingsvalues.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,6 +28,10 @@ Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent) {
     Buildmenu();
     connect(&m_run, &Runcontrol::Runningchanged, this, &Torbelindownloader::Showrunning);
     connect(&m_run, &Runcontrol::Finished, this, [this] {
+        // A long run ends while the person works elsewhere: they hear of it.
+        if (!isActiveWindow() && !m_run.Closerequested() && Runtext->isVisible())
+            Desktopnote(this, windowTitle(),
+                        Runtext->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
         emit Runfinished();
         if (m_run.Closerequested())
             QTimer::singleShot(0, this, &QWidget::close);
@@ -55,6 +63,15 @@ void Torbelindownloader::Cancelbutclick() {
         m_settings->Comboboxupdate();
     m_run.Cancel();
     Downloadurl->setText(QStringLiteral("Download wird beendet"));
+}
+
+void Torbelindownloader::Opendownloadfolder() {
+    // The run's folder: with Urlmap the sub-folder of the server directory.
+    if (!m_settings || m_settings->Verzeichnistext().trimmed().isEmpty())
+        return;
+    const QString folder = Targetfolder(Downloadfolder(*m_settings), *m_settings);
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QDir(folder).exists() ? folder : Downloadfolder(*m_settings)));
 }
 
 void Torbelindownloader::Beenden1Click() {

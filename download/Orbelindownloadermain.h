@@ -73,6 +73,8 @@ public:
     void Normalermodus1Click();
     void Cancelbutclick();
     void Beenden1Click();
+    // "Download-Ordner öffnen": the run's download folder in the desktop's file manager.
+    void Opendownloadfolder();
     void Einstellungen2Click();
     void Hilfe2Click();
     QCoro::Task<> Ffnebilddatei1Click();

@@ -128,6 +128,8 @@ private slots:
                                                    << "Import Verzeichnisinformationen" << none << false;
         QTest::newRow("export folder information") << "Exportverzeichnisinformationen1"
                                                    << "Export Verzeichnisinformationen" << none << false;
+        QTest::newRow("open the download folder") << "Downloadordner1"
+                                                  << "Download-Ordner öffnen" << none << true;
         QTest::newRow("quit") << "Beenden1"
                               << "&Beenden" << QKeySequence("Alt+F4") << true;
         QTest::newRow("NAC range") << "Nacbilder"
