@@ -11,12 +11,14 @@
 #include "support/Scriptedserver.h"
 #include "support/Tempfolder.h"
 
+#include <QDir>
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 
@@ -211,6 +213,34 @@ private slots:
         QVERIFY(!fixture.folder.Exists("Bilder/N00000004.jpg"));
         QVERIFY(fixture.Ini().contains(QStringLiteral("telestart=2")));
         QVERIFY(fixture.out.contains(QStringLiteral("Abgebrochen nach 2 von 6")));
+    }
+
+    void aKilledRunLeavesNothingHalfWrittenAndTheNextRunGoesOn() {
+        Fixture fixture;
+        Answer slow = Answer::Image(Jpegofsize(7002));
+        slow.tricklems = 20; // image 2 is still arriving when the kill comes
+        slow.tricklebytes = 100;
+        fixture.server.Serve(Serverdir + "N00000002.jpg", slow);
+        const QByteArray settings = fixture.folder.Read("set/orbelindownloader.ini");
+        fixture.Start({"--run", "nac"});
+        connect(&fixture.server, &Scriptedserver::Requested, &fixture.server,
+                [&fixture](const QByteArray &method, const QByteArray &path) {
+                    if (method == "GET" && path.endsWith("N00000002.jpg"))
+                        QTimer::singleShot(200, &fixture.server, [&fixture] { fixture.program.kill(); });
+                });
+        QCOMPARE(fixture.Wait(), -1); // killed
+        QCOMPARE(fixture.folder.Read("Bilder/N00000001.jpg"), Jpegofsize(7001));
+        QVERIFY(!fixture.folder.Exists("Bilder/N00000002.jpg"));
+        QCOMPARE(fixture.folder.Read("set/orbelindownloader.ini"), settings);
+        QVERIFY(fixture.folder.Exists("set/orbelindownloader.lock")); // left by the kill
+
+        // The next run takes the lock over, removes what the kill left and fetches on.
+        disconnect(&fixture.server, &Scriptedserver::Requested, nullptr, nullptr);
+        fixture.server.Serve(Serverdir + "N00000002.jpg", Answer::Image(Jpegofsize(7002)));
+        QCOMPARE(fixture.Run({"--run", "nac"}), int(Exitok));
+        QCOMPARE(fixture.folder.Read("Bilder/N00000002.jpg"), Jpegofsize(7002));
+        QCOMPARE(QDir(fixture.folder("Bilder")).entryList(QDir::Files | QDir::Hidden).filter(".tmp"),
+                 QStringList());
     }
 };
 
