@@ -59,8 +59,10 @@ private slots:
             << zero << Outcome::Notfound << notfound << false << Stored::Nothing << 1;
         QTest::newRow("text/html is not found")
             << Answer::Image(Jpegofsize(10000), "text/html") << Outcome::Notfound << notfound << false << Stored::Nothing << 1;
+        Answer untyped;
+        untyped.body = Jpegofsize(10000);
         QTest::newRow("a missing content type is not found")
-            << Answer{.headers = {}, .body = Jpegofsize(10000)} << Outcome::Notfound << notfound << false << Stored::Nothing << 1;
+            << untyped << Outcome::Notfound << notfound << false << Stored::Nothing << 1;
         QTest::newRow("Image/JPEG in another letter case passes")
             << Answer::Image(Jpegofsize(10000), "Image/JPEG") << Outcome::Stored << "Nur HTML: " + Name + " (10000) Bytes" << true << Stored::Body << 2;
         Answer partial = Answer::Image(Jpegofsize(10000));
