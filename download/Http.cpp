@@ -240,7 +240,7 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
                         0);
     case Stop::Toolong:
         throw Httperror(QStringLiteral("Die Übertragung dauert länger als %1 Minuten: abgebrochen")
-                            .arg(m_requestbound / 60000.0),
+                            .arg(double(m_requestbound) / 60000.0),
                         0);
     case Stop::Timeout:
         throw Httperror(
