@@ -9,6 +9,8 @@
 void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings, Listexchange &lists) {
     // The runs read and write the settings through the dialog's controls.
     mainwindow.Setsettings(&settings);
+    QObject::connect(&settings, &Teinstellungsformular::Placeschanged, &mainwindow,
+                     &Torbelindownloader::Showidlehint);
     // "Einstellungen" shows the dialog without making it modal.
     QObject::connect(&mainwindow, &Torbelindownloader::Settingsrequested, &settings, [&settings] {
         settings.show();

@@ -25,6 +25,7 @@ void Torbelindownloader::Buildcontrols() {
                                 QStringLiteral("Abbrechen"), client);
     cancelbut->setObjectName(QStringLiteral("cancelbut"));
     cancelbut->setFixedSize(111, 32);
+    cancelbut->setEnabled(false); // until a run starts
     connect(cancelbut, &QPushButton::clicked, this, &Torbelindownloader::Cancelbutclick);
     // Esc clicks the cancel button, also when no run is active.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -37,27 +38,35 @@ void Torbelindownloader::Buildcontrols() {
     help->setContext(Qt::ApplicationShortcut);
     connect(help, &QShortcut::activated, this, &Torbelindownloader::Hilfe2Click);
 
-    // Names and errors from servers are shown as plain text, never as rich text.
-    Downloadurl = new Captionlabel(159, client);
+    // The message and the transfer text; names and errors from servers are shown as plain text,
+    // never as rich text. The transfer text stands at its place while both fit.
+    auto *captions = new Captionrow(159, 208, 23, client);
+    Downloadurl = captions->First();
     Downloadurl->setObjectName(QStringLiteral("Downloadurl"));
-    // The transfer texts grow with the byte counts; the caption widens with them, once.
-    Status2 = new Captionlabel(102, client, true, 260);
+    Downloadurl->setAccessibleName(QStringLiteral("Meldung"));
+    Status2 = captions->Second();
     Status2->setObjectName(QStringLiteral("Status2"));
+    Status2->setAccessibleName(QStringLiteral("Übertragung"));
 
     Image1 = new QLabel(client);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(512, 512);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop); // natural size from the corner, clipped
+    Image1->setAccessibleName(QStringLiteral("Bildvorschau"));
+    Image1->setWordWrap(true);
+    Image1->setMargin(0);
+    Image1->setTextFormat(Qt::PlainText);
 
     Status = new Statusstrip(client);
     Status->setObjectName(QStringLiteral("Status"));
+    Status->setAccessibleName(QStringLiteral("Statusstreifen"));
+    Status->setAccessibleDescription(Outcomelegend());
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(10, 10, 10, 0);
     top->setSpacing(23);
-    top->addWidget(cancelbut);
-    top->addWidget(Downloadurl, 1);
-    top->addWidget(Status2);
+    top->addWidget(cancelbut, 0, Qt::AlignTop);
+    top->addWidget(captions, 1, Qt::AlignTop);
 
     auto *pictures = new QHBoxLayout;
     pictures->setContentsMargins(0, 0, 0, 0);
@@ -82,14 +91,17 @@ void Torbelindownloader::Buildcontrols() {
     Runprogress->setObjectName(QStringLiteral("Runprogress"));
     Runprogress->setMaximumWidth(120);
     Runprogress->setTextVisible(false);
+    Runprogress->setAccessibleName(QStringLiteral("Fortschritt"));
     Runprogress->hide();
     Runstate = new Captionlabel(200, this);
     Runstate->setObjectName(QStringLiteral("Runstate"));
     Runstate->setToolTip(Outcomelegend());
+    Runstate->setAccessibleName(QStringLiteral("Stand des Downloads"));
     Runstate->hide();
     Runtext = new QLabel(this);
     Runtext->setObjectName(QStringLiteral("Runtext"));
     Runtext->setToolTip(Outcomelegend());
+    Runtext->setAccessibleName(QStringLiteral("Ergebnis des Downloads"));
     statusBar()->addWidget(Runprogress);
     statusBar()->addWidget(Runstate, 1);
     statusBar()->addWidget(Runtext, 1);

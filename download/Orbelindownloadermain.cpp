@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
@@ -52,6 +53,28 @@ void Torbelindownloader::FormCreate() {
 void Torbelindownloader::Setsettings(Settingsvalues *settings) {
     m_settings = settings;
     m_run.Setsettings(settings);
+    Showidlehint();
+}
+
+void Torbelindownloader::Showidlehint() {
+    const bool unset = m_settings && (m_settings->Urltext().trimmed().isEmpty() ||
+                                      m_settings->Verzeichnistext().trimmed().isEmpty());
+    if (unset == m_hinting)
+        return;
+    m_hinting = unset;
+    if (!Image1->pixmap().isNull())
+        return; // a picture stays; the hint is for the empty area
+    if (unset) {
+        Image1->setAlignment(Qt::AlignCenter);
+        Image1->setText(Idlehint());
+    } else {
+        Image1->clear();
+        Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+}
+
+QString Torbelindownloader::Idlehint() {
+    return tr("Einstellungen öffnen (Strg+E): Server-URL und Download-Verzeichnis wählen");
 }
 
 void Torbelindownloader::Normalermodus1Click() {
@@ -125,6 +148,8 @@ void Torbelindownloader::Startrun(const std::function<QCoro::Task<>()> &run) {
 }
 
 void Torbelindownloader::Showrunning(bool running) {
+    // Nothing to cancel while nothing runs; Esc still runs the cancel steps.
+    cancelbut->setEnabled(running);
     for (QAction *command : m_runcommands)
         command->setEnabled(!running);
 }

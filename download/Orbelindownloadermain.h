@@ -31,6 +31,10 @@ public:
 
     // The settings the runs read and write, known once the settings dialog exists.
     void Setsettings(Settingsvalues *settings);
+    // While no server URL or download folder is set, the empty image area says what to do
+    // first; called again when either changes.
+    void Showidlehint();
+    static QString Idlehint();
     // The boxes and choosers the window and its runs show: its own, unless others are given
     // (while no run is active).
     Dialogs &Boxes() const { return m_run.Boxes(); }
@@ -130,6 +134,7 @@ private:
     Runtally m_tally;
     QElapsedTimer m_clock;
     bool m_tallying = false;
+    bool m_hinting = false;
     Settingsvalues *m_settings = nullptr;
     Windowdialogs m_boxes{this};
     Runcontrol m_run{*this, m_boxes};

@@ -1,5 +1,6 @@
 #include "forms/Captionlabel.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
@@ -7,24 +8,26 @@
 
 #include <algorithm>
 
-Captionlabel::Captionlabel(int minimumwidth, QWidget *parent, bool growing, int widest)
-    : QWidget(parent), m_hintwidth(minimumwidth), m_growing(growing),
-      m_widest(std::max(widest, minimumwidth)) {
+Captionlabel::Captionlabel(int hintwidth, QWidget *parent) : QWidget(parent), m_hintwidth(hintwidth) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+int Captionlabel::Measure() const {
+    return m_text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(m_text) + 2;
 }
 
 void Captionlabel::setText(const QString &text) {
     if (text == m_text)
         return;
     m_text = text;
-    if (m_growing) {
-        const int wanted = std::min(m_widest, fontMetrics().horizontalAdvance(m_text) + 2);
-        if (wanted > m_hintwidth) {
-            m_hintwidth = wanted;
-            updateGeometry();
-        }
-    }
+    if (QAccessible::isActive())
+        setAccessibleDescription(text);
     update();
+    const int need = Measure();
+    if (need != m_need) {
+        m_need = need;
+        emit Needchanged();
+    }
 }
 
 QSize Captionlabel::sizeHint() const {
@@ -36,7 +39,7 @@ QSize Captionlabel::minimumSizeHint() const {
 }
 
 bool Captionlabel::Cut() const {
-    return fontMetrics().horizontalAdvance(m_text) > contentsRect().width();
+    return m_need > contentsRect().width() + 2;
 }
 
 void Captionlabel::paintEvent(QPaintEvent *) {
@@ -56,5 +59,51 @@ bool Captionlabel::event(QEvent *event) {
             QToolTip::hideText();
         return true;
     }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_need = Measure();
+        emit Needchanged();
+    }
     return QWidget::event(event);
+}
+
+Captionrow::Captionrow(int firstwidth, int second, int spacing, QWidget *parent)
+    : QWidget(parent), m_first(new Captionlabel(firstwidth, this)), m_second(new Captionlabel(0, this)),
+      m_place(second), m_spacing(spacing) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_first, &Captionlabel::Needchanged, this, &Captionrow::Arrange);
+    connect(m_second, &Captionlabel::Needchanged, this, &Captionrow::Arrange);
+}
+
+QSize Captionrow::sizeHint() const {
+    return {m_place + 102, 2 * fontMetrics().height() + 4};
+}
+
+QSize Captionrow::minimumSizeHint() const {
+    return {80, sizeHint().height()};
+}
+
+void Captionrow::resizeEvent(QResizeEvent *) {
+    m_twolines = false; // another width: one line may do again
+    Arrange();
+}
+
+void Captionrow::Arrange() {
+    const int width = this->width();
+    const int first = m_first->Need();
+    const int second = m_second->Need();
+    const int line = fontMetrics().height();
+    // Once both did not fit on the line, the transfer text stays on a second line under the
+    // message (until the width changes), so the captions do not jump with every image.
+    m_twolines = m_twolines || (second > 0 && first + m_spacing + second > width);
+    if (m_twolines) {
+        m_first->setGeometry(0, 0, width, line);
+        m_second->setGeometry(0, height() - line, width, line);
+        return;
+    }
+    int place = width; // no transfer text: the message has the whole line
+    if (second > 0)
+        place = std::min(std::max(m_place, first + m_spacing), width - second);
+    const int top = (height() - line) / 2;
+    m_first->setGeometry(0, top, std::max(0, place - m_spacing), line);
+    m_second->setGeometry(place, top, std::max(0, width - place), line);
 }

@@ -32,10 +32,17 @@
 
 namespace {
 
-QLabel *Makelabel(const char *name, const QString &text, QWidget *parent) {
+// A caption for field, which a screen reader announces as the field's name.
+QLabel *Makelabel(const char *name, const QString &text, QWidget *field, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
+    label->setBuddy(field);
+    QString spoken = text;
+    if (spoken.endsWith(u':'))
+        spoken.chop(1);
+    if (field->accessibleName().isEmpty())
+        field->setAccessibleName(spoken);
     return label;
 }
 
@@ -65,13 +72,16 @@ QToolButton *Makespeedbutton(const char *name, QStyle::StandardPixmap picture, i
     button->setObjectName(QLatin1String(name));
     button->setIcon(parent->style()->standardIcon(picture));
     button->setFixedSize(24, 24);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::StrongFocus);
     button->setProperty("Tag", tag);
     // "tooltip|long hint": the part before the bar is the tooltip, the rest the status text.
     const qsizetype bar = hint.indexOf(u'|');
     button->setToolTip(bar < 0 ? hint : hint.left(bar));
-    if (bar >= 0)
+    button->setAccessibleName(button->toolTip());
+    if (bar >= 0) {
         button->setStatusTip(hint.mid(bar + 1));
+        button->setAccessibleDescription(hint.mid(bar + 1));
+    }
     return button;
 }
 
@@ -113,23 +123,29 @@ void Teinstellungsformular::Buildcontrols() {
         "Voreinstellung für einen öffentlichen Server; Meldungen und Dateien folgen immer der Reihe "
         "der Nummern."));
 
-    Label3 = Makelabel("Label3", QStringLiteral("URL:"), this);
-    Label4 = Makelabel("Label4", QStringLiteral("Verzeichnis:"), this);
-    Statictext1 = Makelabel("Statictext1", QStringLiteral("NAC Startnummer:"), this);
-    Statictext2 = Makelabel("Statictext2", QStringLiteral("NAC Endnummer:"), this);
-    Statictext5 = Makelabel("Statictext5", QStringLiteral("WAC Startnummer:"), this);
-    Statictext6 = Makelabel("Statictext6", QStringLiteral("WAC Endnummer:"), this);
-    Label5 = Makelabel("Label5", QStringLiteral("Timeout [ms]"), this);
-    Label6 = Makelabel("Label6", QStringLiteral("Verbindungen"), this);
-    Statictext3 = Makelabel("Statictext3", QStringLiteral("kleiner als"), Groupbox1);
-    Label1 = Makelabel("Label1", QStringLiteral("KByte"), Groupbox1);
-    Statictext4 = Makelabel("Statictext4", QStringLiteral("größer als"), Groupbox1);
-    Label2 = Makelabel("Label2", QStringLiteral("KByte"), Groupbox1);
+    // The size fields sit in a box whose title is no name for either of them.
+    Kleiner->setAccessibleName(QStringLiteral("kleiner als (KByte)"));
+    Groesser->setAccessibleName(QStringLiteral("größer als (KByte)"));
+    for (QWidget *field : {static_cast<QWidget *>(Kleiner), static_cast<QWidget *>(Groesser)})
+        field->setAccessibleDescription(Groupbox1->title());
+    Label3 = Makelabel("Label3", QStringLiteral("URL:"), Url, this);
+    Label4 = Makelabel("Label4", QStringLiteral("Verzeichnis:"), Verzeichnis, this);
+    Statictext1 = Makelabel("Statictext1", QStringLiteral("NAC Startnummer:"), Telestart, this);
+    Statictext2 = Makelabel("Statictext2", QStringLiteral("NAC Endnummer:"), Teleend, this);
+    Statictext5 = Makelabel("Statictext5", QStringLiteral("WAC Startnummer:"), Wwstart, this);
+    Statictext6 = Makelabel("Statictext6", QStringLiteral("WAC Endnummer:"), Wwend, this);
+    Label5 = Makelabel("Label5", QStringLiteral("Timeout [ms]"), timeout, this);
+    Label6 = Makelabel("Label6", QStringLiteral("Verbindungen"), Verbindungen, this);
+    Statictext3 = Makelabel("Statictext3", QStringLiteral("kleiner als"), Kleiner, Groupbox1);
+    Label1 = Makelabel("Label1", QStringLiteral("KByte"), Kleiner, Groupbox1);
+    Statictext4 = Makelabel("Statictext4", QStringLiteral("größer als"), Groesser, Groupbox1);
+    Label2 = Makelabel("Label2", QStringLiteral("KByte"), Groesser, Groupbox1);
 
     const QString gapHint = QStringLiteral("Suche Lücke ab linker Startnummer");
     const QString highestHint =
         QStringLiteral("Suche Bild mit höchster Nummer|Suche erste Nummer nach dem Start");
-    Speedbutton1 = Makespeedbutton("Speedbutton1", QStyle::SP_DirOpenIcon, 0, QString(), this);
+    Speedbutton1 = Makespeedbutton("Speedbutton1", QStyle::SP_DirOpenIcon, 0,
+                                   QStringLiteral("Verzeichnis wählen"), this);
     Suchetele = Makespeedbutton("Suchetele", QStyle::SP_FileDialogContentsView, 0, gapHint, this);
     Speedbutton2 = Makespeedbutton("Speedbutton2", QStyle::SP_ArrowUp, 0, highestHint, this);
     Sucheww = Makespeedbutton("Sucheww", QStyle::SP_FileDialogContentsView, 1, gapHint, this);
@@ -141,6 +157,8 @@ void Teinstellungsformular::Buildcontrols() {
     for (QToolButton *button : {Speedbutton2, Speedbutton3})
         connect(button, &QToolButton::clicked, this,
                 [this, button] { Speedbutton2Click(button->property("Tag").toInt()); });
+    connect(Url, &QComboBox::editTextChanged, this, &Teinstellungsformular::Placeschanged);
+    connect(Verzeichnis, &QComboBox::editTextChanged, this, &Teinstellungsformular::Placeschanged);
     // Leaving a box runs its handler.
     Url->installEventFilter(this);
     Verzeichnis->installEventFilter(this);
@@ -151,11 +169,17 @@ void Teinstellungsformular::Buildcontrols() {
     Bitbtn1->setMinimumSize(79, 27);
     connect(Bitbtn1, &QPushButton::clicked, this, &Teinstellungsformular::Bitbtn1Click);
 
+    // The designed order, each button after its field.
     setTabOrder(Url, Verzeichnis);
-    setTabOrder(Verzeichnis, Telestart);
-    setTabOrder(Telestart, Teleend);
+    setTabOrder(Verzeichnis, Speedbutton1);
+    setTabOrder(Speedbutton1, Telestart);
+    setTabOrder(Telestart, Suchetele);
+    setTabOrder(Suchetele, Speedbutton2);
+    setTabOrder(Speedbutton2, Teleend);
     setTabOrder(Teleend, Wwstart);
-    setTabOrder(Wwstart, Wwend);
+    setTabOrder(Wwstart, Sucheww);
+    setTabOrder(Sucheww, Speedbutton3);
+    setTabOrder(Speedbutton3, Wwend);
     setTabOrder(Wwend, Urlmap);
     setTabOrder(Urlmap, Kleiner);
     setTabOrder(Kleiner, Groesser);

@@ -98,6 +98,10 @@ public:
 
     void reject() override;
 
+signals:
+    // The text of the URL or the folder box has changed.
+    void Placeschanged();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

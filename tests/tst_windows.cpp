@@ -15,6 +15,7 @@
 #include "support/Scriptedserver.h"
 #include "support/Tempfolder.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -202,24 +203,60 @@ private slots:
 
     void cancel_data() {
         QTest::addColumn<bool>("byEscape");
-        QTest::newRow("the cancel button") << false;
+        QTest::newRow("the cancel button, during a run") << false;
         QTest::newRow("the Esc key, with no run active") << true;
     }
     void cancel() {
         QFETCH(bool, byEscape);
+        Scriptedserver server;
+        Answer slow = Answer::Image(Jpegofsize(9000));
+        slow.delayms = 3000;
+        server.Serve("/raw/N00000001.jpg", slow);
         Torbelindownloader window;
         Teinstellungsformular settings(&window);
-        window.Setsettings(&settings);
-        settings.setUrltext(QStringLiteral("http://h/raw/"));
+        Pointat(window, settings, server, 1);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        if (byEscape)
+        // Nothing to cancel while nothing runs: the button waits for a run.
+        QVERIFY(!window.cancelbut->isEnabled());
+        if (byEscape) {
             QTest::keyClick(&window, Qt::Key_Escape);
-        else
+        } else {
+            QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+            QVERIFY(window.Running());
+            QVERIFY(window.cancelbut->isEnabled());
             QTest::mouseClick(window.cancelbut, Qt::LeftButton);
+        }
         QCOMPARE(window.Runs().Downloads()->Stopping(), Downloader::Stop::Cancel);
         QCOMPARE(window.Downloadurl->text(), QStringLiteral("Download wird beendet"));
-        QCOMPARE(settings.Urllist().items().value(0), QStringLiteral("http://h/raw/"));
+        QCOMPARE(settings.Urllist().items().value(0), server.Url("/raw/"));
+        if (window.Running()) {
+            QSignalSpy finished(&window, &Torbelindownloader::Runfinished);
+            QVERIFY(finished.wait(10000));
+        }
+        QVERIFY(!window.cancelbut->isEnabled());
+    }
+
+    // Until the server URL and the download folder are set, the empty image area says what
+    // to do first; a picture takes its place.
+    void theFirstWindowSaysWhatToDo() {
+        Torbelindownloader window;
+        Teinstellungsformular settings(&window);
+        Listexchange lists(window.Knownimages(), settings, window.Boxes());
+        Wirewindows(window, settings, lists);
+        settings.setUrltext(QString());
+        settings.setVerzeichnistext(QString());
+        QCOMPARE(window.Image1->text(), Torbelindownloader::Idlehint());
+        settings.setUrltext(QStringLiteral("http://h/raw/"));
+        QCOMPARE(window.Image1->text(), Torbelindownloader::Idlehint());
+        settings.setVerzeichnistext(m_folder->path());
+        QVERIFY(window.Image1->text().isEmpty());
+        settings.setUrltext(QString());
+        QCOMPARE(window.Image1->text(), Torbelindownloader::Idlehint());
+        window.Showpicture(QImage(QSize(20, 10), QImage::Format_RGB32));
+        QVERIFY(window.Image1->text().isEmpty());
+        QCOMPARE(window.Image1->pixmap().size(), QSize(20, 10));
+        QCOMPARE(window.Image1->alignment(), Qt::AlignLeft | Qt::AlignTop);
     }
 
     void infoDialogShowsVersionDateAndHomepage() {
@@ -352,10 +389,13 @@ private slots:
         Teinstellungsformular settings;
         settings.show();
         QVERIFY(QTest::qWaitForWindowActive(&settings));
-        const QList<QWidget *> order = {settings.Url,     settings.Verzeichnis, settings.Telestart,
-                                        settings.Teleend, settings.Wwstart,     settings.Wwend,
-                                        settings.Urlmap,  settings.Kleiner,     settings.Groesser,
-                                        settings.Bitbtn1, settings.timeout,     settings.Verbindungen};
+        // The designed order, each button after its field.
+        const QList<QWidget *> order = {settings.Url,          settings.Verzeichnis, settings.Speedbutton1,
+                                        settings.Telestart,    settings.Suchetele,   settings.Speedbutton2,
+                                        settings.Teleend,      settings.Wwstart,     settings.Sucheww,
+                                        settings.Speedbutton3, settings.Wwend,       settings.Urlmap,
+                                        settings.Kleiner,      settings.Groesser,    settings.Bitbtn1,
+                                        settings.timeout,      settings.Verbindungen};
         settings.Url->setFocus();
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -363,6 +403,22 @@ private slots:
             QVERIFY2(focused == order[i] || order[i]->isAncestorOf(focused),
                      qPrintable(order[i]->objectName()));
         }
+        // A screen reader names every control; a button with only an icon has a tooltip too,
+        // and the size fields are not named after their box's title.
+        for (QWidget *control : order) {
+            QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(spoken);
+            QVERIFY2(!spoken->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
+            if (qobject_cast<QToolButton *>(control))
+                QCOMPARE(control->toolTip(), spoken->text(QAccessible::Name));
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(settings.Telestart)->text(QAccessible::Name),
+                 QStringLiteral("NAC Startnummer"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(settings.Kleiner)->text(QAccessible::Name),
+                 QStringLiteral("kleiner als (KByte)"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(settings.Groesser)->text(QAccessible::Name),
+                 QStringLiteral("größer als (KByte)"));
+        QCOMPARE(settings.Label4->buddy(), settings.Verzeichnis);
     }
 
     void numericField_data() {
@@ -493,6 +549,49 @@ private slots:
         window.Setdownloadurl(longtext);
         QCOMPARE(window.Downloadurl->text(), longtext);
         QVERIFY(window.Downloadurl->width() < window.Downloadurl->fontMetrics().horizontalAdvance(longtext));
+    }
+
+    // At the window's first size the captions show the designed messages whole, beside the
+    // transfer text of the same moment, and the status bar a run's counts and time left.
+    void messagesFitAtTheFirstSize_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("transfer");
+        const QString receiving = QStringLiteral("1234567 von 1234567 Bytes empfangen");
+        QTest::newRow("cancel during a transfer") << "Download wird beendet" << receiving;
+        QTest::newRow("stored during a transfer") << "Geladen: N00012345.jpg" << receiving;
+        QTest::newRow("HTML body") << "Nur HTML: N00012345.jpg (12345) Bytes" << receiving;
+        QTest::newRow("the index page failed") << "URL Download nicht möglich ! HTTP/1.1 404 Not Found"
+                                               << "";
+        QTest::newRow("waiting for the index page") << "Warte, lade Inhaltsverzeichnis..."
+                                                    << "";
+        QTest::newRow("present") << "Datei: N00012345.jpg existiert schon !"
+                                 << "";
+        QTest::newRow("outside the size window") << "N00012345.jpg (1234567) Bytes wird übersprungen"
+                                                 << "";
+        QTest::newRow("not an image") << "N00012345.jpg wurde nicht gefunden"
+                                      << "";
+        QTest::newRow("missing on the server") << "N00012522.jpg HTTP/1.1 404 Not Found"
+                                               << "";
+        QTest::newRow("the run's end") << "Download beendet."
+                                       << "";
+    }
+    void messagesFitAtTheFirstSize() {
+        QFETCH(QString, message);
+        QFETCH(QString, transfer);
+        Torbelindownloader window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.Setstatus2(QStringLiteral("99999 von 99999 Bytes empfangen")); // an earlier transfer
+        window.Setstatus2(transfer);
+        window.Setdownloadurl(message);
+        QVERIFY2(window.Downloadurl->width() >= window.Downloadurl->Need(), qPrintable(message));
+        QVERIFY(window.Status2->width() >= window.Status2->Need());
+        QVERIFY(!window.Downloadurl->geometry().intersects(window.Status2->geometry()) || transfer.isEmpty());
+
+        window.Runbegin(400);
+        window.Runstate->setText(
+            QStringLiteral("16 von 400 · 14 gespeichert · 2 fehlen · 3,3 Bilder/s · noch 1:58"));
+        QTRY_VERIFY(window.Runstate->width() >= window.Runstate->Need());
     }
 
     void ctrlNRunsTheRangeAndClosingWritesProtocolAndPlacement() {
