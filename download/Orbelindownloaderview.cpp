@@ -2,6 +2,7 @@
 // status bar's progress and summary.
 #include "download/Orbelindownloadermain.h"
 
+#include "base/Contrast.h"
 #include "download/Statusstrip.h"
 #include "forms/Captionlabel.h"
 
@@ -68,12 +69,14 @@ void Torbelindownloader::Runend() {
     Runprogress->hide();
     Runstate->hide();
     Runtext->show();
-    // The summary: the failed count in red; a run that stored nothing because everything
-    // failed reads as failed. The texts are the program's own numbers and words.
+    // The summary: the failed count in red, as dark or light as the palette needs to read it;
+    // a run that stored nothing because everything failed reads as failed. The texts are the
+    // program's own numbers and words.
+    const QString red = Readable(QColor(0xc0, 0, 0), Runtext->palette().color(QPalette::Window)).name();
     QStringList parts;
     for (const Runtally::Part &part : m_tally.Summary())
         parts << (part.alarm
-                      ? QStringLiteral("<span style='color:#c00000'>%1</span>").arg(part.text.toHtmlEscaped())
+                      ? QStringLiteral("<span style='color:%1'>%2</span>").arg(red, part.text.toHtmlEscaped())
                       : part.text.toHtmlEscaped());
     Runtext->setTextFormat(Qt::RichText);
     Runtext->setText(parts.join(QStringLiteral(" · ")));

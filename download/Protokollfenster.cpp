@@ -1,5 +1,7 @@
 #include "download/Protokollfenster.h"
 
+#include "base/Contrast.h"
+
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/Folders.h"
@@ -51,12 +53,34 @@ Tprotokollfenster::Tprotokollfenster(QWidget *parent) : QDialog(parent) {
 void Tprotokollfenster::Append(const QString &line, const QColor &colour) {
     auto *item = new QListWidgetItem(line, Lines);
     if (colour.isValid()) {
-        QColor tint = colour;
-        tint.setAlpha(70); // light enough to read the text on
-        item->setBackground(tint);
+        item->setData(Qt::UserRole, colour);
+        item->setBackground(Linetint(colour));
     }
     if (Lines->count() > 1 && Lines->currentRow() < 0)
         Lines->scrollToBottom();
+}
+
+QColor Tprotokollfenster::Linetint(const QColor &colour) {
+    QColor &tint = m_tints[colour.rgb()];
+    if (!tint.isValid()) {
+        // A light tint of the outcome's colour, with the text still readable on it.
+        const QPalette &palette = Lines->palette();
+        tint = Tint(colour, palette.color(QPalette::Base), palette.color(QPalette::Text), 70);
+    }
+    return tint;
+}
+
+void Tprotokollfenster::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        m_tints.clear();
+        for (int row = 0; row < Lines->count(); ++row) {
+            QListWidgetItem *item = Lines->item(row);
+            const QVariant colour = item->data(Qt::UserRole);
+            if (colour.isValid())
+                item->setBackground(Linetint(colour.value<QColor>()));
+        }
+    }
+    QDialog::changeEvent(event);
 }
 
 void Tprotokollfenster::Copylines() {

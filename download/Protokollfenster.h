@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QHash>
 
 class QListWidget;
 class QPushButton;
@@ -26,7 +27,13 @@ public:
     QListWidget *Lines = nullptr;
     QPushButton *Savebutton = nullptr;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    QColor Linetint(const QColor &colour);
+
+    QHash<QRgb, QColor> m_tints; // the tint of each outcome colour on the current palette
     Windowdialogs m_boxes{this};
     Dialogs *m_dialogs = &m_boxes;
 };

@@ -6,10 +6,43 @@
 #include <QPainter>
 #include <QToolTip>
 
+namespace {
+class Stripframe : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+} // namespace
+
 Statusstrip::Statusstrip(QWidget *parent)
     : QWidget(parent), m_picture(Width, Height, QImage::Format_RGB32), m_rows(Height) {
     setFixedSize(Width, Height);
     Fill(palette().color(QPalette::Button));
+    if (parent) {
+        m_frame = new Stripframe(parent);
+        m_frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_frame->stackUnder(this);
+        Placeframe();
+    }
+}
+
+void Statusstrip::Placeframe() {
+    if (m_frame)
+        m_frame->setGeometry(geometry().adjusted(-1, -1, 1, 1));
+}
+
+void Statusstrip::moveEvent(QMoveEvent *) {
+    Placeframe();
+}
+
+void Statusstrip::resizeEvent(QResizeEvent *) {
+    Placeframe();
 }
 
 void Statusstrip::Drawmark(int row, const QColor &colour) {

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QWidget>
 
-// The 5 x 512 status strip beside the image area: one short coloured mark per outcome.
+// The 5 x 512 status strip beside the image area: one short coloured mark per outcome. A thin
+// neutral frame around it, drawn by a sibling just outside the strip, keeps the marks apart
+// from a dark window background without touching their colours.
 class Statusstrip : public QWidget {
     Q_OBJECT
 public:
@@ -28,9 +30,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
+    void Placeframe();
+
+    QWidget *m_frame = nullptr;
     QImage m_picture;
     QList<QString> m_rows; // per row: "name: outcome", empty when unmarked
 };

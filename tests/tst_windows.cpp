@@ -1,5 +1,6 @@
 #include "about/Info.h"
 #include "app/Wiring.h"
+#include "base/Contrast.h"
 #include "base/Folders.h"
 #include "download/Downloader.h"
 #include "download/Fetch.h"
@@ -109,6 +110,13 @@ private slots:
         QVERIFY(window.Downloadurl->text().isEmpty());
         QVERIFY(window.Status2->text().isEmpty());
         QVERIFY(client->width() >= 528 && client->height() >= 586);
+        // A neutral frame just outside the strip; the strip's own pixels keep their colours.
+        const QImage shot = window.centralWidget()->grab().toImage();
+        QCOMPARE(shot.pixelColor(513, 300).rgb(), window.palette().color(QPalette::Mid).rgb());
+        QCOMPARE(shot.pixelColor(519, 300).rgb(), window.palette().color(QPalette::Mid).rgb());
+        QCOMPARE(shot.pixelColor(514, 300).rgb(), window.palette().color(QPalette::Button).rgb());
+        // Nothing to cancel yet.
+        QVERIFY(!window.cancelbut->isEnabled());
     }
 
     void menu_data() {
@@ -685,8 +693,13 @@ private slots:
         // The protocol window had every line as it was written, outcome lines tinted.
         QCOMPARE(protocol.Lines->count(), 7);
         QCOMPARE(protocol.Lines->item(3)->text(), QStringLiteral("Nur HTML: N00000001.jpg (9000) Bytes"));
-        QCOMPARE(protocol.Lines->item(3)->background().color().rgb(), QColor(0, 255, 0).rgb());
-        QCOMPARE(protocol.Lines->item(4)->background().color().rgb(), QColor(255, 0, 255).rgb());
+        const QPalette &lines = protocol.Lines->palette();
+        const auto tint = [&lines](const QColor &colour) {
+            return Tint(colour, lines.color(QPalette::Base), lines.color(QPalette::Text), 70).rgb();
+        };
+        QCOMPARE(protocol.Lines->item(3)->background().color().rgb(), tint(QColor(0, 255, 0)));
+        QCOMPARE(protocol.Lines->item(4)->background().color().rgb(), tint(QColor(255, 0, 255)));
+        QVERIFY(protocol.Lines->item(4)->background().color() != lines.color(QPalette::Base));
         QCOMPARE(protocol.Lines->item(0)->background().style(), Qt::NoBrush);
         window.findChild<QAction *>("Protokollanzeigen1")->trigger();
         QVERIFY(protocol.isVisible());
