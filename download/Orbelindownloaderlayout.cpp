@@ -5,6 +5,7 @@
 #include "download/Outcome.h"
 #include "download/Statusstrip.h"
 #include "forms/Captionlabel.h"
+#include "forms/Clientarea.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,7 +85,7 @@ void Torbelindownloader::Buildcontrols() {
     column->addWidget(topRow);
     column->addLayout(pictures);
     column->addStretch(1);
-    setCentralWidget(client);
+    setCentralWidget(new Clientarea(client, this));
 
     // Beside the design: a status bar under the client area with a run's progress and summary.
     Runprogress = new QProgressBar(this);

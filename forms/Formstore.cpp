@@ -172,6 +172,28 @@ Placement Checkplacement(Placement stored, QSize screen) {
     return checked;
 }
 
+Placement Fitonscreen(Placement placement, const QList<QRect> &available) {
+    if (available.isEmpty())
+        return placement;
+    const QRect wanted(placement.left, placement.top, placement.width, placement.height);
+    QRect area = available.first();
+    qint64 most = 0;
+    for (const QRect &screen : available) {
+        const QRect common = screen.intersected(wanted);
+        const qint64 overlap = qint64(common.width()) * common.height();
+        if (overlap > most) {
+            most = overlap;
+            area = screen;
+        }
+    }
+    Placement fitted = placement;
+    fitted.width = std::min(fitted.width, area.width());
+    fitted.height = std::min(fitted.height, area.height());
+    fitted.left = std::clamp(fitted.left, area.left(), area.left() + area.width() - fitted.width);
+    fitted.top = std::clamp(fitted.top, area.top(), area.top() + area.height() - fitted.height);
+    return fitted;
+}
+
 void Saveformpos(QWidget *form, const QString &file) {
     Inifile ini(file, Inifile::Mode::Readall);
     Saveformpos(form, ini);
@@ -202,13 +224,25 @@ void Loadformpos(QWidget *form, const QString &file) {
     bool storedAny = false;
     for (const char *key : {"Width", "Height", "Left", "Top"})
         storedAny = storedAny || ini.Valueexists(section, QLatin1String(key));
+    const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    QList<QRect> available;
+    if (screen)
+        available << screen->availableGeometry(); // the first screen: the form's own
+    for (const QScreen *other : QGuiApplication::screens())
+        if (other != screen)
+            available << other->availableGeometry();
     if (storedAny) {
-        const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-        const Placement placement =
-            Checkplacement(stored, screen ? screen->geometry().size() : QSize(1024, 768));
+        const Placement placement = Fitonscreen(
+            Checkplacement(stored, screen ? screen->geometry().size() : QSize(1024, 768)), available);
         Applyplacement(form, placement);
         if (!form->isVisible())
             new Placementkeeper(form, placement);
+    } else if (!available.isEmpty() &&
+               (outer.width() > available.first().width() || outer.height() > available.first().height())) {
+        // Larger than a small or scaled screen: as large as it is, where the system puts it.
+        const QSize extra = Outerextra(form);
+        form->resize(std::min(outer.width(), available.first().width()) - extra.width(),
+                     std::min(outer.height(), available.first().height()) - extra.height());
     }
 
     for (QFileDialog *dialog : form->findChildren<QFileDialog *>())

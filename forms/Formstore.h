@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -23,6 +25,11 @@ struct Placement {
 // The screen checks: width cut to the screen less 32 then raised to 32, height raised to 32
 // then cut, left and top kept within 0 and the screen less 32.
 Placement Checkplacement(Placement stored, QSize screen);
+
+// Beyond the screen checks: the placement moved, and shrunk where it is larger, into the
+// available area (desktop panels left out) of the screen it overlaps most, or of the first
+// screen when it overlaps none, so no window opens partly off every screen.
+Placement Fitonscreen(Placement placement, const QList<QRect> &available);
 
 // Width, Height (outer size, frame included), Left, Top. The file is replaced once, whole.
 // Throws Error naming the file; it then keeps its old content.

@@ -88,6 +88,38 @@ private slots:
         QCOMPARE(placement.top, top);
     }
 
+    // A placement partly or wholly off every screen's available area (panels left out) is moved
+    // onto the screen it overlaps most, shrunk where it is larger.
+    void fitOnScreen_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("fitted");
+        QTest::newRow("a placement on the screen is kept")
+            << QRect(100, 100, 528, 632) << QRect(100, 100, 528, 632);
+        QTest::newRow("off the right edge moves left")
+            << QRect(1200, 100, 528, 632) << QRect(752, 100, 528, 632);
+        QTest::newRow("under the top panel moves down")
+            << QRect(100, 0, 528, 632) << QRect(100, 28, 528, 632);
+        QTest::newRow("below the bottom moves up") << QRect(0, 900, 528, 632) << QRect(0, 392, 528, 632);
+        QTest::newRow("mostly on the second screen goes there")
+            << QRect(1200, 100, 528, 632) << QRect(1280, 100, 528, 632);
+        QTest::newRow("on no screen goes to the first")
+            << QRect(5000, 5000, 528, 632) << QRect(752, 392, 528, 632);
+        QTest::newRow("larger than the screen at scale 2 is shrunk")
+            << QRect(0, 0, 1056, 1264) << QRect(0, 28, 1056, 996);
+    }
+    void fitOnScreen() {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, fitted);
+        // A 1280 x 1024 screen with a 28 pixel panel at its top, and, for one row, a second
+        // screen to its right.
+        QList<QRect> screens{QRect(0, 28, 1280, 996)};
+        if (QByteArray(QTest::currentDataTag()).contains("second"))
+            screens << QRect(1280, 0, 1920, 1080);
+        const Placement placement =
+            Fitonscreen({stored.width(), stored.height(), stored.x(), stored.y()}, screens);
+        QCOMPARE(QRect(placement.left, placement.top, placement.width, placement.height), fitted);
+    }
+
     void placementRoundTrip() {
         Teinstellungsformular settings;
         m_folder->Write("orbelindownloader.ini",

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -103,7 +104,7 @@ private slots:
         QCOMPARE(window.cancelbut->text(), QStringLiteral("Abbrechen"));
         QCOMPARE(window.Image1->size(), QSize(512, 512));
         QCOMPARE(window.Status->size(), QSize(5, 512));
-        const QWidget *client = window.centralWidget();
+        const QWidget *client = qobject_cast<QScrollArea *>(window.centralWidget())->widget();
         QCOMPARE(window.Image1->mapTo(client, QPoint(0, 0)), QPoint(0, 60));
         QCOMPARE(window.Status->mapTo(client, QPoint(0, 0)), QPoint(514, 60));
         QVERIFY(window.cancelbut->mapTo(client, QPoint(0, 0)).y() < 60);
@@ -111,12 +112,15 @@ private slots:
         QVERIFY(window.Status2->text().isEmpty());
         QVERIFY(client->width() >= 528 && client->height() >= 586);
         // A neutral frame just outside the strip; the strip's own pixels keep their colours.
-        const QImage shot = window.centralWidget()->grab().toImage();
+        const QImage shot = qobject_cast<QScrollArea *>(window.centralWidget())->widget()->grab().toImage();
         QCOMPARE(shot.pixelColor(513, 300).rgb(), window.palette().color(QPalette::Mid).rgb());
         QCOMPARE(shot.pixelColor(519, 300).rgb(), window.palette().color(QPalette::Mid).rgb());
         QCOMPARE(shot.pixelColor(514, 300).rgb(), window.palette().color(QPalette::Button).rgb());
         // Nothing to cancel yet.
         QVERIFY(!window.cancelbut->isEnabled());
+        // At scale 2 a 1280 x 1024 screen is 640 x 512: the window fits, its area scrolls.
+        QVERIFY(window.minimumSizeHint().width() <= 640 && window.minimumSizeHint().height() <= 480);
+        QVERIFY(window.sizeHint().width() >= 528 && window.sizeHint().height() >= 586);
     }
 
     void menu_data() {

@@ -1,0 +1,12 @@
+#include "forms/Clientarea.h"
+
+Clientarea::Clientarea(QWidget *contents, QWidget *parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(contents);
+}
+
+QSize Clientarea::sizeHint() const {
+    // QScrollArea caps its wish at a few dozen lines of text; the contents are the design.
+    return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()).expandedTo(widget()->minimumSize());
+}
