@@ -212,8 +212,10 @@ void Saveformpos(QWidget *form, Inifile &ini) {
 void Loadformpos(QWidget *form, const QString &file) {
     const Inifile ini(file, Inifile::Mode::Readall);
     const QString section = form->objectName();
+    // The designed size is the default, not the toolkit's first guess (which is also kept to
+    // two thirds of the screen).
     if (!form->isVisible() && !form->testAttribute(Qt::WA_Resized))
-        form->adjustSize(); // the designed size is the default, not the toolkit's first guess
+        form->resize(form->sizeHint().expandedTo(form->minimumSizeHint()));
     const QRect outer = form->frameGeometry();
     const Placement stored{ini.Readinteger(section, QStringLiteral("Width"), outer.width()),
                            ini.Readinteger(section, QStringLiteral("Height"), outer.height()),
