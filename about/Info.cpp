@@ -44,12 +44,12 @@ void Tinfodialog::Buildcontrols() {
         return control;
     };
     Versionlabel = label("Versionlabel", QStringLiteral("version"),
-                         QStringLiteral("Geben Sie diese Informationen bei Kontaktaufnahme an"));
-    Datumlabel = label("Datumlabel", QStringLiteral("Datum"), QStringLiteral("Speicherdatum dieser Version"));
+                         tr("Geben Sie diese Informationen bei Kontaktaufnahme an"));
+    Datumlabel = label("Datumlabel", QStringLiteral("Datum"), tr("Speicherdatum dieser Version"));
     Copyrightlabel = label("Copyrightlabel", QStringLiteral("Copyright © Talmor"),
-                           QStringLiteral("Der Programmierer dieses Programmes"));
-    Homepagelabel = label("Homepagelabel", QStringLiteral("Homepage"),
-                          QStringLiteral("Die Homepage mit interessanten Themen"));
+                           tr("Der Programmierer dieses Programmes"));
+    Homepagelabel =
+        label("Homepagelabel", QStringLiteral("Homepage"), tr("Die Homepage mit interessanten Themen"));
 
     auto button = [this](const char *name, const QString &text, const QString &hint,
                          QStyle::StandardPixmap icon) {
@@ -61,12 +61,12 @@ void Tinfodialog::Buildcontrols() {
     };
     Okbut = button("Okbut", QStringLiteral("&OK"), QString(), QStyle::SP_DialogOkButton);
     Okbut->setDefault(true);
-    Getnewversion = button("Getnewversion", m_texts.getnewversion,
-                           QStringLiteral("Holt eine neue Version dieses Programmes über das Internet"),
-                           QStyle::SP_ArrowDown);
-    Homepagebut = button("Homepagebut", m_texts.homepage, QStringLiteral("Springt zur Homepage des Autors"),
+    Getnewversion =
+        button("Getnewversion", m_texts.getnewversion,
+               tr("Holt eine neue Version dieses Programmes über das Internet"), QStyle::SP_ArrowDown);
+    Homepagebut = button("Homepagebut", m_texts.homepage, tr("Springt zur Homepage des Autors"),
                          QStyle::SP_DirHomeIcon);
-    Emailbut = button("Emailbut", m_texts.email, QStringLiteral("Schreibt E-Mail an den Autor"),
+    Emailbut = button("Emailbut", m_texts.email, tr("Schreibt E-Mail an den Autor"),
                       QStyle::SP_FileDialogContentsView);
     Statusbar = new QStatusBar(this);
     Statusbar->setObjectName(QStringLiteral("Statusbar"));

@@ -1,5 +1,7 @@
 #include "app/Commandline.h"
 
+#include "app/Language.h"
+
 #include "base/Dialogs.h"
 #include "base/Error.h"
 #include "base/Files.h"
@@ -31,7 +33,8 @@
 #include <unistd.h>
 
 QString Helptext() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "Commandline",
         "Aufruf: orbelindownloader [--help] [--version] [Qt-Optionen]\n"
         "        orbelindownloader --run nac|wac|url|gaps [--gaps-highest NN] [--connections N]\n"
         "                          [--settings-dir ORDNER] [--wait SEKUNDEN] [--quiet]\n\n"
@@ -63,8 +66,10 @@ Parsedoptions Parsecommandline(const QStringList &arguments) {
                             int highest) -> std::optional<int> {
         int value = 0;
         if (i + 1 >= args.size() || !Strtoint(args[i + 1], value) || value < lowest || value > highest) {
-            parsed.error =
-                QStringLiteral("%1 braucht eine Zahl von %2 bis %3").arg(args[i]).arg(lowest).arg(highest);
+            parsed.error = QCoreApplication::translate("Commandline", "%1 braucht eine Zahl von %2 bis %3")
+                               .arg(args[i])
+                               .arg(lowest)
+                               .arg(highest);
             return std::nullopt;
         }
         ++i;
@@ -92,14 +97,14 @@ Parsedoptions Parsecommandline(const QStringList &arguments) {
         } else if (argument == QLatin1String("--quiet")) {
             options.quiet = true;
         } else {
-            parsed.error = QStringLiteral("unbekannte Angabe: %1").arg(argument);
+            parsed.error = QCoreApplication::translate("Commandline", "unbekannte Angabe: %1").arg(argument);
             return parsed;
         }
     }
     static const QStringList commands{QStringLiteral("nac"), QStringLiteral("wac"), QStringLiteral("url"),
                                       QStringLiteral("gaps")};
     if (!commands.contains(options.command)) {
-        parsed.error = QStringLiteral("--run braucht nac, wac, url oder gaps");
+        parsed.error = QCoreApplication::translate("Commandline", "--run braucht nac, wac, url oder gaps");
         return parsed;
     }
     parsed.options = options;
@@ -205,7 +210,7 @@ public:
         co_return;
     }
     QCoro::Task<bool> Ask(QString question) override {
-        Printline(stderr, question + QStringLiteral(" Nein"));
+        Printline(stderr, question + u' ' + QCoreApplication::translate("Commandline", "Nein"));
         co_return false;
     }
     QCoro::Task<std::optional<QString>> Input(QString caption, QString prompt, QString text) override {
@@ -266,11 +271,12 @@ QCoro::Task<> Startupimport(Listexchange *lists) {
 
 int Runcommandline(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
+    Uselanguage();
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const Parsedoptions parsed = Parsecommandline(arguments);
     if (!parsed.options) {
         Printline(stderr, QStringLiteral("orbelindownloader: ") + parsed.error);
-        Printline(stderr, QStringLiteral("Mehr mit --help."));
+        Printline(stderr, QCoreApplication::translate("Commandline", "Mehr mit --help."));
         return Exitusage;
     }
     const Commandoptions &options = *parsed.options;
@@ -282,16 +288,18 @@ int Runcommandline(int argc, char *argv[]) {
     QLockFile lock(folders.Settingsfolder + QStringLiteral("orbelindownloader.lock"));
     if (!lock.tryLock(options.waitseconds * 1000)) {
         Printline(stderr,
-                  QStringLiteral("orbelindownloader: ein anderes Programm benutzt die Einstellungen in %1")
-                      .arg(folders.Settingsfolder));
+                  QStringLiteral("orbelindownloader: ") +
+                      QCoreApplication::translate("Commandline", "ein anderes Programm benutzt die Einstellungen in %1")
+                          .arg(folders.Settingsfolder));
         return Exitlocked;
     }
 
     Plainsettings settings;
     if (!Readsettingsfile(folders.Settingsfile, settings)) {
-        Printline(stderr, QStringLiteral("orbelindownloader: keine Einstellungen in %1; bitte zuerst im "
-                                         "Programmfenster einstellen (Strg+E)")
-                              .arg(folders.Settingsfile));
+        Printline(stderr, QStringLiteral("orbelindownloader: ") +
+                              QCoreApplication::translate("Commandline", "keine Einstellungen in %1; bitte zuerst im "
+                                                                         "Programmfenster einstellen (Strg+E)")
+                                  .arg(folders.Settingsfile));
         return Exitusage;
     }
 

@@ -2,6 +2,7 @@
 #include "about/Info.h"
 #include "about/Version.h"
 #include "app/Commandline.h"
+#include "app/Language.h"
 #include "app/Wiring.h"
 #include "base/Files.h"
 #include "base/Folders.h"
@@ -13,10 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLockFile>
 #include <QMessageBox>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
@@ -26,6 +25,8 @@ namespace {
 bool Answeredoption(int argc, char *argv[], int &status) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            const QCoreApplication core(argc, argv);
+            Uselanguage();
             std::fputs(Helptext().toLocal8Bit().constData(), stdout);
             status = 0;
             return true;
@@ -50,6 +51,7 @@ int main(int argc, char *argv[]) {
     if (Commandlinerun(argc, argv))
         return Runcommandline(argc, argv); // no window, no display needed
     QApplication application(argc, argv);
+    Uselanguage();
 
     // Folder values and registration come first, under the title the program file gives.
     const QString programPath = QCoreApplication::applicationFilePath();
@@ -68,7 +70,8 @@ int main(int argc, char *argv[]) {
     QLockFile lock(folders.Settingsfolder + QStringLiteral("orbelindownloader.lock"));
     if (!lock.tryLock(0)) {
         QMessageBox::information(nullptr, QCoreApplication::applicationName(),
-                                 QStringLiteral("Das Programm läuft schon mit den Einstellungen in %1.")
+                                 QCoreApplication::translate("main", "Das Programm läuft schon mit den "
+                                                                     "Einstellungen in %1.")
                                      .arg(folders.Settingsfolder));
         return Exitlocked;
     }
@@ -79,13 +82,6 @@ int main(int argc, char *argv[]) {
     for (const char *size : {"16", "32", "48", "64", "128", "256"})
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(size)));
     QApplication::setWindowIcon(icon);
-
-    // Qt's own dialogs and key names speak German in a German program.
-    QTranslator qttexts;
-    if (Uilanguage(QLocale::system()) == 0 &&
-        qttexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qttexts);
 
     // The three program-wide windows, in this order, and the protocol window beside them.
     Torbelindownloader mainwindow;

@@ -30,7 +30,7 @@ Downloader::Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsv
     m_fetcher.Onserverdown = [this] {
         m_view.Protocol(QStringLiteral("Abbruch: der Server antwortet nicht (%1 Fehler in Folge)")
                             .arg(Fetcher::Unansweredlimit));
-        m_runnote = QStringLiteral("der Server antwortet nicht");
+        m_runnote = tr("der Server antwortet nicht");
         Requestcancel();
     };
 }
@@ -94,14 +94,14 @@ bool Downloader::Begin() {
 QCoro::Task<bool> Downloader::Followmove(QString url, QString location) {
     if (location.isEmpty())
         co_return false;
-    m_view.Setstatus2(QStringLiteral("Umgeleitet nach ") + location);
+    m_view.Setstatus2(tr("Umgeleitet nach %1").arg(location));
     if (std::exchange(m_redirectseen, true))
         co_return false;
     const std::optional<QString> moved = Moveddirectory(url, location);
     if (!moved)
         co_return false;
     const bool use =
-        co_await m_dialogs.Ask(QStringLiteral("Die Adresse ist umgezogen nach %1. Diese Adresse verwenden?")
+        co_await m_dialogs.Ask(tr("Die Adresse ist umgezogen nach %1. Diese Adresse verwenden?")
                                    .arg(Hidepasswords(*moved)));
     if (!use || Cancelled())
         co_return false;
@@ -184,7 +184,7 @@ void Downloader::Walkguard::Close() {
     if (!m_downloader.m_runnote.isEmpty())
         view.Runnote(std::exchange(m_downloader.m_runnote, QString()));
     view.Protocol(QStringLiteral("Ende: ") + Protocoltime(QDateTime::currentDateTime()));
-    view.Setdownloadurl(QStringLiteral("Download beendet."));
+    view.Setdownloadurl(tr("Download beendet."));
     view.Setstatus2(QString());
 }
 
@@ -202,15 +202,15 @@ QCoro::Task<bool> Downloader::Usablesettings(bool needurl) {
     const QString folder = m_settings.Verzeichnistext().trimmed();
     if (folder.isEmpty() || QDir::cleanPath(Expandhome(folder)) == QDir::rootPath()) {
         co_await m_dialogs.Tell(Dialogs::Kind::Error,
-                                QStringLiteral("Es ist kein Download-Verzeichnis eingestellt. Bitte unter "
-                                               "Einstellungen (Strg+E) ein Verzeichnis angeben."));
+                                tr("Es ist kein Download-Verzeichnis eingestellt. Bitte unter "
+                                   "Einstellungen (Strg+E) ein Verzeichnis angeben."));
         co_return false;
     }
     const QString url = m_settings.Urltext().trimmed();
     if (needurl && url.isEmpty()) {
         co_await m_dialogs.Tell(Dialogs::Kind::Error,
-                                QStringLiteral("Es ist keine URL eingestellt. Bitte unter Einstellungen "
-                                               "(Strg+E) die URL eines Serververzeichnisses angeben."));
+                                tr("Es ist keine URL eingestellt. Bitte unter Einstellungen "
+                                   "(Strg+E) die URL eines Serververzeichnisses angeben."));
         co_return false;
     }
     if (url.isEmpty())
@@ -219,8 +219,8 @@ QCoro::Task<bool> Downloader::Usablesettings(bool needurl) {
     if (!Webaddress(url)) {
         co_await m_dialogs.Tell(
             Dialogs::Kind::Error,
-            QStringLiteral("Die URL \"%1\" ist keine http- oder https-Adresse. Bitte unter "
-                           "Einstellungen (Strg+E) die URL eines Serververzeichnisses angeben.")
+            tr("Die URL \"%1\" ist keine http- oder https-Adresse. Bitte unter "
+               "Einstellungen (Strg+E) die URL eines Serververzeichnisses angeben.")
                 .arg(Hidepasswords(url)));
         co_return false;
     }
@@ -229,7 +229,7 @@ QCoro::Task<bool> Downloader::Usablesettings(bool needurl) {
     const QString directory = Directoryaddress(url);
     if (directory != url) {
         m_settings.setUrltext(directory);
-        m_runnote = QStringLiteral("URL gekürzt auf ") + Hidepasswords(directory);
+        m_runnote = tr("URL gekürzt auf %1").arg(Hidepasswords(directory));
         m_view.Setdownloadurl(m_runnote);
     }
     co_return true;
@@ -289,7 +289,7 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
                 result = co_await Taketurn(&queue, number, order);
             }
             co_await m_fetcher.Finishimage(std::move(result), name);
-            m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
+            m_view.Setdownloadurl(tr("Geladen: %1").arg(name));
             co_await Letpendingeventsrun();
         } catch (const std::exception &error) {
             failure = Errortext(error);

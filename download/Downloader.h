@@ -5,6 +5,7 @@
 #include "download/Folderscan.h"
 
 #include <QSet>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,8 @@ class Statusview;
 // The range run lives here, the whole-directory walk in Wholedirectory.cpp and gap filling in
 // Gapfilling.cpp. Coroutine parameters are values or pointers, never references.
 class Downloader {
+    Q_DECLARE_TR_FUNCTIONS(Downloader)
+
 public:
     Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsvalues &settings, Registry &registry);
     ~Downloader();

@@ -54,34 +54,35 @@ void Fetcher::Heard(bool answered) {
         Onserverdown();
 }
 
-QCoro::Task<> Fetcher::Statusmark(Outcomekind kind, QString text, QString name) {
+QCoro::Task<> Fetcher::Statusmark(Outcomekind kind, QString line, QString shown, QString name) {
     if (kind == Outcomekind::Stored || kind == Outcomekind::Notimage || kind == Outcomekind::Outofsize)
         Heard(true);
     const QColor colour = Outcomecolour(kind);
     m_view.Mark(int(Offset), colour);
     m_view.Outcome(int(Offset), name, kind);
     co_await Letpendingeventsrun();
-    m_view.Protocol(text, colour);
-    m_view.Setdownloadurl(text);
+    m_view.Protocol(line, colour);
+    m_view.Setdownloadurl(shown);
 }
 
 QCoro::Task<bool> Fetcher::Notfound(QString name) {
-    co_await Statusmark(Outcomekind::Notimage, name + QStringLiteral(" wurde nicht gefunden"), name);
+    co_await Statusmark(Outcomekind::Notimage, name + QStringLiteral(" wurde nicht gefunden"),
+                        tr("%1 wurde nicht gefunden").arg(name), name);
     co_return false;
 }
 
 QCoro::Task<> Fetcher::Skipsize(QString name, qint64 bytes) {
-    co_await Statusmark(Outcomekind::Outofsize,
-                        name + QStringLiteral(" (%1) Bytes wird übersprungen").arg(bytes), name);
+    co_await Statusmark(Outcomekind::Outofsize, name + QStringLiteral(" (%1) Bytes wird übersprungen").arg(bytes),
+                        tr("%1 (%2) Bytes wird übersprungen").arg(name, QString::number(bytes)), name);
 }
 
 QCoro::Task<> Fetcher::Existsalready(QString name) {
-    co_await Statusmark(Outcomekind::Present,
-                        QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"), name);
+    co_await Statusmark(Outcomekind::Present, QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"),
+                        tr("Datei: %1 existiert schon !").arg(name), name);
 }
 
 QCoro::Task<> Fetcher::Failed(QString name, QString message, Outcomekind kind, bool answered) {
-    co_await Statusmark(kind, name + u' ' + message, name);
+    co_await Statusmark(kind, name + u' ' + message, name + u' ' + message, name);
     Heard(answered);
 }
 
@@ -98,7 +99,7 @@ void Fetcher::Nextrow() {
 }
 
 void Fetcher::httpWork(qint64 count) {
-    m_view.Setstatus2(QStringLiteral("%1 von %2 Bytes empfangen").arg(count).arg(Filelen));
+    m_view.Setstatus2(tr("%1 von %2 Bytes empfangen").arg(count).arg(Filelen));
 }
 
 QCoro::Task<> Fetcher::Showimage(QString path) {
@@ -157,7 +158,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
                 co_return result;
             if (turn->live && turn->sizecaption) {
                 Filelen = result.filelen;
-                m_view.Setstatus2(QStringLiteral("Downloadgröße: %1 Bytes").arg(result.filelen));
+                m_view.Setstatus2(tr("Downloadgröße: %1 Bytes").arg(result.filelen));
                 co_await Letpendingeventsrun();
             }
         }
@@ -196,7 +197,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
                 throw Refusedheaders();
             if (turn->live && turn->sizecaption) {
                 Filelen = result.filelen;
-                m_view.Setstatus2(QStringLiteral("Downloadgröße: %1 Bytes").arg(result.filelen));
+                m_view.Setstatus2(tr("Downloadgröße: %1 Bytes").arg(result.filelen));
             }
         };
         // A named value: GCC 12 mishandles a temporary made inside a co_await expression.
@@ -256,7 +257,7 @@ QCoro::Task<Serveranswer> Fetcher::Reportoutcome(Fetchresult result, QString nam
     co_await Showimage(body.Path());
     co_await Statusmark(Outcomekind::Stored,
                         QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.Size()),
-                        name);
+                        tr("Nur HTML: %1 (%2) Bytes").arg(name, QString::number(body.Size())), name);
     co_return Serveranswer::Accepted;
 }
 
@@ -291,7 +292,7 @@ QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
         Lastok = false;
     if (outcome != Serveranswer::Accepted)
         co_return false;
-    m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
+    m_view.Setdownloadurl(tr("Geladen: %1").arg(name));
     co_await Letpendingeventsrun();
     co_return true;
 }

@@ -4,6 +4,7 @@
 #include "download/Outcome.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -90,6 +91,8 @@ struct Fetchturn {
 // Coroutine parameters are values or pointers, never references: a caller that does not
 // await at once must not leave a reference to its own locals behind.
 class Fetcher {
+    Q_DECLARE_TR_FUNCTIONS(Fetcher)
+
 public:
     Fetcher(Http &http, Statusview &view, Settingsvalues &settings);
 
@@ -129,7 +132,9 @@ public:
     static constexpr qint64 Longestimage = 10 * 60 * 1000;
 
     // The mark of name's outcome in the current row, its protocol line and caption.
-    QCoro::Task<> Statusmark(Outcomekind kind, QString text, QString name);
+    // line goes to the protocol, which stays German in every language; shown is the same
+    // in the user's language, for the message caption.
+    QCoro::Task<> Statusmark(Outcomekind kind, QString line, QString shown, QString name);
     QCoro::Task<bool> Notfound(QString name);
     QCoro::Task<> Skipsize(QString name, qint64 bytes);
     QCoro::Task<> Existsalready(QString name);

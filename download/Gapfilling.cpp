@@ -23,12 +23,12 @@ QCoro::Task<> Downloader::Fillgaps() {
     const QString suggestion =
         url.mid(std::max<qsizetype>(0, url.size() - 3), std::min<qsizetype>(2, url.size() - 1));
     const std::optional<QString> answer = co_await m_dialogs.Input(
-        QStringLiteral("Lücken auffüllen"), QStringLiteral("Höchste nummer:"), suggestion);
+        tr("Lücken auffüllen"), tr("Höchste nummer:"), suggestion);
     if (!answer)
         co_return;
     int highest = 0;
     if (!Strtoint(answer->trimmed(), highest)) {
-        co_await m_dialogs.Tell(Dialogs::Kind::Error, QStringLiteral("Keine Zahl!"));
+        co_await m_dialogs.Tell(Dialogs::Kind::Error, tr("Keine Zahl!"));
         co_return;
     }
     if (!Begin())

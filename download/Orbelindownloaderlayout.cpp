@@ -23,7 +23,7 @@ void Torbelindownloader::Buildcontrols() {
     client->setMinimumSize(528, 586);
 
     cancelbut = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                QStringLiteral("Abbrechen"), client);
+                                tr("Abbrechen"), client);
     cancelbut->setObjectName(QStringLiteral("cancelbut"));
     cancelbut->setFixedSize(111, 32);
     cancelbut->setEnabled(false); // until a run starts
@@ -44,23 +44,23 @@ void Torbelindownloader::Buildcontrols() {
     auto *captions = new Captionrow(159, 208, 23, client);
     Downloadurl = captions->First();
     Downloadurl->setObjectName(QStringLiteral("Downloadurl"));
-    Downloadurl->setAccessibleName(QStringLiteral("Meldung"));
+    Downloadurl->setAccessibleName(tr("Meldung"));
     Status2 = captions->Second();
     Status2->setObjectName(QStringLiteral("Status2"));
-    Status2->setAccessibleName(QStringLiteral("Übertragung"));
+    Status2->setAccessibleName(tr("Übertragung"));
 
     Image1 = new QLabel(client);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(512, 512);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop); // natural size from the corner, clipped
-    Image1->setAccessibleName(QStringLiteral("Bildvorschau"));
+    Image1->setAccessibleName(tr("Bildvorschau"));
     Image1->setWordWrap(true);
     Image1->setMargin(0);
     Image1->setTextFormat(Qt::PlainText);
 
     Status = new Statusstrip(client);
     Status->setObjectName(QStringLiteral("Status"));
-    Status->setAccessibleName(QStringLiteral("Statusstreifen"));
+    Status->setAccessibleName(tr("Statusstreifen"));
     Status->setAccessibleDescription(Outcomelegend());
 
     auto *top = new QHBoxLayout;
@@ -92,17 +92,17 @@ void Torbelindownloader::Buildcontrols() {
     Runprogress->setObjectName(QStringLiteral("Runprogress"));
     Runprogress->setMaximumWidth(120);
     Runprogress->setTextVisible(false);
-    Runprogress->setAccessibleName(QStringLiteral("Fortschritt"));
+    Runprogress->setAccessibleName(tr("Fortschritt"));
     Runprogress->hide();
     Runstate = new Captionlabel(200, this);
     Runstate->setObjectName(QStringLiteral("Runstate"));
     Runstate->setToolTip(Outcomelegend());
-    Runstate->setAccessibleName(QStringLiteral("Stand des Downloads"));
+    Runstate->setAccessibleName(tr("Stand des Downloads"));
     Runstate->hide();
     Runtext = new QLabel(this);
     Runtext->setObjectName(QStringLiteral("Runtext"));
     Runtext->setToolTip(Outcomelegend());
-    Runtext->setAccessibleName(QStringLiteral("Ergebnis des Downloads"));
+    Runtext->setAccessibleName(tr("Ergebnis des Downloads"));
     statusBar()->addWidget(Runprogress);
     statusBar()->addWidget(Runstate, 1);
     statusBar()->addWidget(Runtext, 1);
@@ -122,67 +122,67 @@ void Torbelindownloader::Buildmenu() {
     bar->setObjectName(QStringLiteral("Mainmenu1"));
     const QKeySequence none;
 
-    QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
+    QMenu *datei = bar->addMenu(tr("&Datei"));
     datei->setObjectName(QStringLiteral("Import1"));
     QList<QAction *> later;
-    QAction *picture = Additem(datei, "Ffnebilddatei1", QStringLiteral("Öffne Bilddatei"),
+    QAction *picture = Additem(datei, "Ffnebilddatei1", tr("Öffne Bilddatei"),
                                QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(picture, &QAction::triggered, this, [this] { Startdetached(Ffnebilddatei1Click()); });
     m_importlists =
-        Additem(datei, "Importdatei1", QStringLiteral("&Import Datei"), QKeySequence(Qt::CTRL | Qt::Key_I));
+        Additem(datei, "Importdatei1", tr("&Import Datei"), QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(m_importlists, &QAction::triggered, this, &Torbelindownloader::Importdateinamenclick);
     m_exportlists =
-        Additem(datei, "Exportdatei1", QStringLiteral("&Export Datei"), QKeySequence(Qt::CTRL | Qt::Key_S));
+        Additem(datei, "Exportdatei1", tr("&Export Datei"), QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(m_exportlists, &QAction::triggered, this, &Torbelindownloader::Exportdateinamen1Click);
-    QAction *ignore = Additem(datei, "Ignorieredatei1", QStringLiteral("Ignoriere &Datei"), none);
+    QAction *ignore = Additem(datei, "Ignorieredatei1", tr("Ignoriere &Datei"), none);
     connect(ignore, &QAction::triggered, this, &Torbelindownloader::Normalermodus1Click);
     m_importinformation = Additem(datei, "Importverzeichnisinformationen1",
-                                  QStringLiteral("Import Verzeichnisinformationen"), none);
+                                  tr("Import Verzeichnisinformationen"), none);
     connect(m_importinformation, &QAction::triggered, this,
             &Torbelindownloader::Importverzeichnisinformationen1Click);
     m_exportinformation = Additem(datei, "Exportverzeichnisinformationen1",
-                                  QStringLiteral("Export Verzeichnisinformationen"), none);
+                                  tr("Export Verzeichnisinformationen"), none);
     connect(m_exportinformation, &QAction::triggered, this,
             &Torbelindownloader::Exportverzeichnisinformationen1Click);
     later << m_importlists << m_exportlists << m_importinformation << m_exportinformation;
     datei->addSeparator();
-    QAction *protocol = Additem(datei, "Protokollanzeigen1", QStringLiteral("Protokoll anzeigen"), none);
+    QAction *protocol = Additem(datei, "Protokollanzeigen1", tr("Protokoll anzeigen"), none);
     connect(protocol, &QAction::triggered, this, &Torbelindownloader::Protocolrequested);
-    QAction *folder = Additem(datei, "Downloadordner1", QStringLiteral("Download-Ordner öffnen"), none);
+    QAction *folder = Additem(datei, "Downloadordner1", tr("Download-Ordner öffnen"), none);
     connect(folder, &QAction::triggered, this, &Torbelindownloader::Opendownloadfolder);
     QAction *quit =
-        Additem(datei, "Beenden1", QStringLiteral("&Beenden"), QKeySequence(Qt::ALT | Qt::Key_F4));
+        Additem(datei, "Beenden1", tr("&Beenden"), QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(quit, &QAction::triggered, this, &Torbelindownloader::Beenden1Click);
 
-    QMenu *download = bar->addMenu(QStringLiteral("&Download"));
+    QMenu *download = bar->addMenu(tr("&Download"));
     download->setObjectName(QStringLiteral("Download1"));
     QAction *nac =
-        Additem(download, "Nacbilder", QStringLiteral("&NAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_N));
+        Additem(download, "Nacbilder", tr("&NAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(nac, &QAction::triggered, this, [this] { Downloadtelebutclick(Camera::Nac); });
     QAction *wac =
-        Additem(download, "Wacbilder", QStringLiteral("&WAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_W));
+        Additem(download, "Wacbilder", tr("&WAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(wac, &QAction::triggered, this, [this] { Downloadtelebutclick(Camera::Wac); });
     QAction *whole =
-        Additem(download, "Ganzeurl1", QStringLiteral("Ganze &URL"), QKeySequence(Qt::CTRL | Qt::Key_U));
+        Additem(download, "Ganzeurl1", tr("Ganze &URL"), QKeySequence(Qt::CTRL | Qt::Key_U));
     connect(whole, &QAction::triggered, this, &Torbelindownloader::Downloadpathclick);
     QAction *gaps =
-        Additem(download, "Lckenfllen1", QStringLiteral("Lücken füllen"), QKeySequence(Qt::CTRL | Qt::Key_F));
+        Additem(download, "Lckenfllen1", tr("Lücken füllen"), QKeySequence(Qt::CTRL | Qt::Key_F));
     connect(gaps, &QAction::triggered, this, &Torbelindownloader::Lckenfllen1Click);
     m_runcommands << nac << wac << whole << gaps;
 
-    QMenu *settings = bar->addMenu(QStringLiteral("&Einstellungen"));
+    QMenu *settings = bar->addMenu(tr("&Einstellungen"));
     settings->setObjectName(QStringLiteral("Einstellungen1"));
-    QAction *open = Additem(settings, "Einstellungen2", QStringLiteral("&Einstellungen"),
+    QAction *open = Additem(settings, "Einstellungen2", tr("&Einstellungen"),
                             QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(open, &QAction::triggered, this, &Torbelindownloader::Einstellungen2Click);
 
-    QMenu *help = bar->addMenu(QStringLiteral("&Hilfe"));
+    QMenu *help = bar->addMenu(tr("&Hilfe"));
     help->setObjectName(QStringLiteral("Hilfe1"));
-    QAction *helpPage = Additem(help, "Hilfe2", QStringLiteral("&Hilfe"), none);
+    QAction *helpPage = Additem(help, "Hilfe2", tr("&Hilfe"), none);
     connect(helpPage, &QAction::triggered, this, &Torbelindownloader::Hilfe2Click);
-    QAction *info = Additem(help, "Info1", QStringLiteral("&Info"), none);
+    QAction *info = Additem(help, "Info1", tr("&Info"), none);
     connect(info, &QAction::triggered, this, &Torbelindownloader::Inforequested);
-    QAction *update = Additem(help, "Neueversionholen1", QStringLiteral("&Neue Version holen"), none);
+    QAction *update = Additem(help, "Neueversionholen1", tr("&Neue Version holen"), none);
     connect(update, &QAction::triggered, this, &Torbelindownloader::Updaterequested);
 
     // Commands whose runs are not built yet stay visible but cannot be chosen.

@@ -24,7 +24,7 @@
 
 Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Orbelindownloader"));
-    setWindowTitle(QStringLiteral("Orbelin Bilder Downloader"));
+    setWindowTitle(tr("Orbelin Bilder Downloader"));
     Buildcontrols();
     Buildmenu();
     connect(&m_run, &Runcontrol::Runningchanged, this, &Torbelindownloader::Showrunning);
@@ -85,7 +85,7 @@ void Torbelindownloader::Cancelbutclick() {
     if (m_settings)
         m_settings->Comboboxupdate();
     m_run.Cancel();
-    Downloadurl->setText(QStringLiteral("Download wird beendet"));
+    Downloadurl->setText(tr("Download wird beendet"));
 }
 
 void Torbelindownloader::Opendownloadfolder() {
@@ -212,10 +212,10 @@ QCoro::Task<> Torbelindownloader::Ffnebilddatei1Click() {
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     const Dialogs::Filechoice choice{
-        .title = QStringLiteral("Öffnen"),
+        .title = tr("Öffnen"),
         .folder = m_picturefolder,
         .name = QString(),
-        .filter = QStringLiteral("Bilder (%1);;Alle Dateien (*)").arg(patterns.join(u' ')),
+        .filter = tr("Bilder (%1);;Alle Dateien (*)").arg(patterns.join(u' ')),
         .extension = QString()};
     const std::optional<QString> path = co_await Boxes().Openfile(choice);
     if (!path)

@@ -2,6 +2,8 @@
 
 #include "download/Http.h"
 
+#include <QCoreApplication>
+
 QColor Outcomecolour(Outcomekind kind) {
     switch (kind) {
     case Outcomekind::Stored:
@@ -22,24 +24,25 @@ QColor Outcomecolour(Outcomekind kind) {
 QString Outcomeword(Outcomekind kind) {
     switch (kind) {
     case Outcomekind::Stored:
-        return QStringLiteral("gespeichert");
+        return QCoreApplication::translate("Outcome", "gespeichert");
     case Outcomekind::Present:
-        return QStringLiteral("schon vorhanden");
+        return QCoreApplication::translate("Outcome", "schon vorhanden");
     case Outcomekind::Missing:
-        return QStringLiteral("fehlt auf dem Server");
+        return QCoreApplication::translate("Outcome", "fehlt auf dem Server");
     case Outcomekind::Outofsize:
-        return QStringLiteral("übersprungen (Größe)");
+        return QCoreApplication::translate("Outcome", "übersprungen (Größe)");
     case Outcomekind::Notimage:
-        return QStringLiteral("nicht gefunden");
+        return QCoreApplication::translate("Outcome", "nicht gefunden");
     case Outcomekind::Failed:
         break;
     }
-    return QStringLiteral("Fehler");
+    return QCoreApplication::translate("Outcome", "Fehler");
 }
 
 QString Outcomelegend() {
-    return QStringLiteral("Grün: gespeichert\nBlau: schon vorhanden\nRot: nicht gefunden (kein Bild)\n"
-                          "Gelb: übersprungen (Größe)\nViolett: fehlt auf dem Server, oder Fehler");
+    return QCoreApplication::translate("Outcome",
+                                       "Grün: gespeichert\nBlau: schon vorhanden\nRot: nicht gefunden (kein Bild)\n"
+                                       "Gelb: übersprungen (Größe)\nViolett: fehlt auf dem Server, oder Fehler");
 }
 
 bool Noanswer(const std::exception &error) {

@@ -19,25 +19,26 @@
 
 Tprotokollfenster::Tprotokollfenster(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Protokollfenster"));
-    setWindowTitle(QStringLiteral("Protokoll"));
+    setWindowTitle(tr("Protokoll"));
     setModal(false);
     Lines = new QListWidget(this);
     Lines->setObjectName(QStringLiteral("Lines"));
     Lines->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Lines->setUniformItemSizes(true);
-    Lines->setToolTip(QStringLiteral("Die Zeilen des Protokolls dieses Programmlaufs; markierte Zeilen "
-                                     "kopiert Strg+C"));
-    auto *copy = new QAction(QStringLiteral("Kopieren"), Lines);
+    Lines->setToolTip(tr("Die Zeilen des Protokolls dieses Programmlaufs; markierte Zeilen "
+                         "kopiert Strg+C"));
+    Lines->setAccessibleName(tr("Protokoll"));
+    auto *copy = new QAction(tr("Kopieren"), Lines);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &Tprotokollfenster::Copylines);
     Lines->addAction(copy);
     Lines->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    Savebutton = new QPushButton(QStringLiteral("&Speichern..."), this);
-    Savebutton->setToolTip(QStringLiteral("Speichert das Protokoll in eine Datei Ihrer Wahl"));
+    Savebutton = new QPushButton(tr("&Speichern..."), this);
+    Savebutton->setToolTip(tr("Speichert das Protokoll in eine Datei Ihrer Wahl"));
     connect(Savebutton, &QPushButton::clicked, this, [this] { Startdetached(Saveclick()); });
-    auto *close = new QPushButton(QStringLiteral("S&chließen"), this);
+    auto *close = new QPushButton(tr("S&chließen"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     auto *buttons = new QHBoxLayout;
@@ -97,10 +98,10 @@ void Tprotokollfenster::Copylines() {
 }
 
 QCoro::Task<> Tprotokollfenster::Saveclick() {
-    const Dialogs::Filechoice choice{.title = QStringLiteral("Protokoll speichern"),
+    const Dialogs::Filechoice choice{.title = tr("Protokoll speichern"),
                                      .folder = Programfolders().Documentsfolder,
-                                     .name = QStringLiteral("Protokoll.txt"),
-                                     .filter = QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"),
+                                     .name = tr("Protokoll.txt"),
+                                     .filter = tr("Textdateien (*.txt);;Alle Dateien (*)"),
                                      .extension = QStringLiteral("txt")};
     const std::optional<QString> path = co_await m_dialogs->Savefile(choice);
     if (!path)

@@ -58,7 +58,7 @@ QCoro::Task<> Runcontrol::Awaitcommand(Command command) {
     try {
         Writeprotocol();
     } catch (const std::exception &error) {
-        m_view.Runnote(QStringLiteral("Protokoll nicht gespeichert: ") + Errortext(error));
+        m_view.Runnote(tr("Protokoll nicht gespeichert: %1").arg(Errortext(error)));
     }
     if (failure) {
         try {

@@ -34,32 +34,31 @@ void Runtally::Count(Outcomekind outcome) {
 
 QList<Runtally::Part> Runtally::Counts() const {
     QList<Part> parts;
-    parts << Part{QStringLiteral("%1 gespeichert").arg(stored)};
+    parts << Part{tr("%1 gespeichert").arg(stored)};
     if (exists)
-        parts << Part{QStringLiteral("%1 vorhanden").arg(exists)};
+        parts << Part{tr("%1 vorhanden").arg(exists)};
     if (missing)
-        parts << Part{QStringLiteral("%1 fehlen").arg(missing)};
+        parts << Part{tr("%1 fehlen").arg(missing)};
     if (skipped)
-        parts << Part{QStringLiteral("%1 übersprungen").arg(skipped)};
+        parts << Part{tr("%1 übersprungen").arg(skipped)};
     if (notimage)
-        parts << Part{QStringLiteral("%1 nicht gefunden").arg(notimage)};
+        parts << Part{tr("%1 nicht gefunden").arg(notimage)};
     if (failed)
-        parts << Part{failed == 1 ? QStringLiteral("1 Fehler") : QStringLiteral("%1 Fehler").arg(failed),
-                      true};
+        parts << Part{tr("%1 Fehler").arg(failed), true};
     return parts;
 }
 
 QString Runtally::Progresstext(qint64 elapsedms) const {
-    QStringList parts{QStringLiteral("%1 von %2").arg(done).arg(total)};
+    QStringList parts{tr("%1 von %2").arg(done).arg(total)};
     for (const Part &part : Counts())
         parts << part.text;
     const double seconds = static_cast<double>(elapsedms) / 1000.0;
     if (done > 0 && seconds > 0.5) {
         const double rate = static_cast<double>(done) / seconds;
-        parts << QLocale().toString(rate, 'f', 1) + QStringLiteral(" Bilder/s");
+        parts << tr("%1 Bilder/s").arg(QLocale().toString(rate, 'f', 1));
         const qint64 left = std::llround(static_cast<double>(total - done) / rate);
         if (total > done)
-            parts << QStringLiteral("noch %1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
+            parts << tr("noch %1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -67,16 +66,14 @@ QString Runtally::Progresstext(qint64 elapsedms) const {
 QList<Runtally::Part> Runtally::Summary() const {
     QString how;
     if (Cancelledrun())
-        how = QStringLiteral("Abgebrochen nach %1 von %2").arg(done).arg(total);
+        how = tr("Abgebrochen nach %1 von %2").arg(done).arg(total);
     else if (Failedrun())
-        how = QStringLiteral("Fehlgeschlagen: nichts gespeichert");
+        how = tr("Fehlgeschlagen: nichts gespeichert");
     else
-        how = QStringLiteral("Fertig: %1 von %2").arg(done).arg(total);
-    QList<Part> parts{Part{how, Failedrun()}};
-    const QList<Part> counts = Counts();
-    for (const Part &part : counts) {
-        if (!(Failedrun() && part.text == QStringLiteral("0 gespeichert")))
-            parts << part;
-    }
-    return parts;
+        how = tr("Fertig: %1 von %2").arg(done).arg(total);
+    QList<Part> counts = Counts();
+    // A run that failed throughout has stored nothing, and needs not say so.
+    if (Failedrun())
+        counts.removeFirst();
+    return QList<Part>{Part{how, Failedrun()}} + counts;
 }

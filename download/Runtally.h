@@ -2,12 +2,15 @@
 #include "download/Outcome.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
 // What a run has done so far, counted from the outcomes it reports (their kinds) and its
 // steps: the text of the status bar during the run and the summary after it.
 class Runtally {
+    Q_DECLARE_TR_FUNCTIONS(Runtally)
+
 public:
     void Begin(qint64 total);
     void Count(Outcomekind outcome);

@@ -29,7 +29,7 @@ QCoro::Task<> Downloader::Downloadpath() {
         co_return;
     {
         Busypointer busy(m_dialogs);
-        m_view.Setdownloadurl(QStringLiteral("Warte, lade Inhaltsverzeichnis..."));
+        m_view.Setdownloadurl(tr("Warte, lade Inhaltsverzeichnis..."));
         co_await Letpendingeventsrun();
         m_settings.Normalize();
         folder = Targetfolder(Downloadfolder(m_settings), m_settings);
@@ -50,12 +50,12 @@ QCoro::Task<> Downloader::Downloadpath() {
         }
         if (!page) {
             // The designed words first, then why: a status line, a network or TLS error.
-            m_view.Setdownloadurl(QStringLiteral("URL Download nicht möglich ! ") + reason);
+            m_view.Setdownloadurl(tr("URL Download nicht möglich ! %1").arg(reason));
             co_return;
         }
         links = Collectlinks(*page, Linkcapacity, found);
     }
-    m_view.Setdownloadurl(QStringLiteral("%1 Dateien").arg(links.size()));
+    m_view.Setdownloadurl(tr("%1 Dateien").arg(links.size()));
     if (!Begin())
         co_return; // the program closes; a Cancel during the page's load is forgotten
     m_fetcher.Clearstrip();
@@ -152,7 +152,7 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
             m_settings.setValueInt(Number::Telestart, next);
         else if (image.camera == Camera::Wac)
             m_settings.setValueInt(Number::Wwstart, next);
-        m_view.Setdownloadurl(QStringLiteral("Geladen: ") + name);
+        m_view.Setdownloadurl(tr("Geladen: %1").arg(name));
         co_await Letpendingeventsrun();
     } catch (const std::exception &error) {
         failure = Errortext(error);

@@ -50,7 +50,9 @@ QString Chosenfolder(const QString &file) {
     return Appendchar(QFileInfo(file).path(), QDir::separator());
 }
 
-const QString Listfilter = QStringLiteral("Importdateien (*.bin);;Alles (*)");
+QString Listfilter() {
+    return QCoreApplication::translate("Listexchange", "Importdateien (*.bin);;Alles (*)");
+}
 
 // Puts the registry back as it was when the keeper goes.
 class Registrykeeper {
@@ -72,10 +74,10 @@ Listexchange::Listexchange(Registry &registry, Settingsvalues &settings, Dialogs
 QCoro::Task<> Listexchange::Exportlists() {
     // Both lists are replaced: one question names both before either is overwritten, instead of
     // the chooser asking for the one chosen.
-    const Dialogs::Filechoice choice{.title = QStringLiteral("Exportlisten speichern"),
+    const Dialogs::Filechoice choice{.title = tr("Exportlisten speichern"),
                                      .folder = Downloadfolder(m_settings),
                                      .name = Naclist,
-                                     .filter = Listfilter,
+                                     .filter = Listfilter(),
                                      .extension = QString(),
                                      .askoverwrite = false};
     const std::optional<QString> chosen = co_await m_dialogs.Savefile(choice);
@@ -89,8 +91,8 @@ QCoro::Task<> Listexchange::Exportlists() {
     if (!present.isEmpty()) {
         const QString question =
             present.size() == 1
-                ? QStringLiteral("%1 existiert schon in %2.\rÜberschreiben?").arg(present[0], folder)
-                : QStringLiteral("%1 und %2 existieren schon in %3.\rÜberschreiben?")
+                ? tr("%1 existiert schon in %2.\rÜberschreiben?").arg(present[0], folder)
+                : tr("%1 und %2 existieren schon in %3.\rÜberschreiben?")
                       .arg(present[0], present[1], folder);
         const bool overwrite = co_await m_dialogs.Ask(question);
         if (!overwrite)
@@ -114,7 +116,7 @@ QCoro::Task<> Listexchange::Exportlists() {
         co_return;
     }
     co_await m_dialogs.Tell(Dialogs::Kind::Information,
-                            QStringLiteral("Dateien geschrieben: %1 (%2) WAC und %3 (%4) NAC Einträge")
+                            tr("Dateien geschrieben: %1 (%2) WAC und %3 (%4) NAC Einträge")
                                 .arg(highestwac)
                                 .arg(wacs)
                                 .arg(highestnac)
@@ -130,7 +132,7 @@ QCoro::Task<std::optional<qint64>> Listexchange::Readlist(QString path, Camera c
     }
     if (!count)
         co_await m_dialogs.Tell(Dialogs::Kind::Error,
-                                QStringLiteral("Datei %1 kann nicht geöffnet werden !").arg(path));
+                                tr("Datei %1 kann nicht geöffnet werden !").arg(path));
     co_return count;
 }
 
@@ -139,10 +141,10 @@ QCoro::Task<> Listexchange::Importlists(bool init) {
     if (init) {
         folder = Downloadfolder(m_settings);
     } else {
-        const Dialogs::Filechoice choice{.title = QStringLiteral("Importlisten öffnen"),
+        const Dialogs::Filechoice choice{.title = tr("Importlisten öffnen"),
                                          .folder = Downloadfolder(m_settings),
                                          .name = Naclist,
-                                         .filter = Listfilter,
+                                         .filter = Listfilter(),
                                          .extension = QString()};
         const std::optional<QString> chosen = co_await m_dialogs.Openfile(choice);
         if (!chosen)
@@ -159,7 +161,7 @@ QCoro::Task<> Listexchange::Importlists(bool init) {
         m_settings.setValueInt(Number::Telestart, int(*nacs + 1));
     if (!init)
         co_await m_dialogs.Tell(Dialogs::Kind::Information,
-                                QStringLiteral("Dateien eingelesen: %1 WAC und %2 NAC Einträge")
+                                tr("Dateien eingelesen: %1 WAC und %2 NAC Einträge")
                                     .arg(wacs.value_or(0))
                                     .arg(nacs.value_or(0)));
 }
@@ -181,7 +183,7 @@ QCoro::Task<bool> Listexchange::Writechosen(std::optional<QString> file, Camera 
 QCoro::Task<> Listexchange::Exportinformation() {
     const QString root = Downloadfolder(m_settings);
     const std::optional<QString> chosen =
-        co_await m_dialogs.Choosefolder(QStringLiteral("Verzeichnis wählen"), root, root);
+        co_await m_dialogs.Choosefolder(tr("Verzeichnis wählen"), root, root);
     if (!chosen)
         co_return;
     // The files are made in the registry; whatever ends the export, the next run skips what it
@@ -195,8 +197,8 @@ QCoro::Task<> Listexchange::Exportinformation() {
         Busypointer busy(m_dialogs);
         Markfolder(folder, QStringLiteral("N*.jpg"), false, highestnac, m_registry);
     }
-    const QString filter = QStringLiteral("Bilderinformationen (*.bin)");
-    Dialogs::Filechoice choice{.title = QStringLiteral("NAC Datei speichern"),
+    const QString filter = tr("Bilderinformationen (*.bin)");
+    Dialogs::Filechoice choice{.title = tr("NAC Datei speichern"),
                                .folder = root,
                                .name = QString(),
                                .filter = filter,
@@ -210,7 +212,7 @@ QCoro::Task<> Listexchange::Exportinformation() {
         Markfolder(folder, QStringLiteral("W*.jpg"), false, highestwac, m_registry);
     }
     // The second dialog still holds the name chosen in the first; saving over it asks first.
-    choice.title = QStringLiteral("WAC Datei speichern");
+    choice.title = tr("WAC Datei speichern");
     if (nacfile) {
         choice.folder = QFileInfo(*nacfile).path();
         choice.name = QFileInfo(*nacfile).fileName();
@@ -221,14 +223,14 @@ QCoro::Task<> Listexchange::Exportinformation() {
         co_return;
     co_await m_dialogs.Tell(
         Dialogs::Kind::Information,
-        QStringLiteral("Dateien geschrieben: %1 WAC und %2 NAC Einträge").arg(highestwac).arg(highestnac));
+        tr("Dateien geschrieben: %1 WAC und %2 NAC Einträge").arg(highestwac).arg(highestnac));
 }
 
 QCoro::Task<> Listexchange::Importinformation() {
-    Dialogs::Filechoice choice{.title = QStringLiteral("NAC Liste importieren"),
+    Dialogs::Filechoice choice{.title = tr("NAC Liste importieren"),
                                .folder = Programfolders().Programfolder,
                                .name = QString(),
-                               .filter = Listfilter,
+                               .filter = Listfilter(),
                                .extension = QString()};
     const std::optional<QString> nacfile = co_await m_dialogs.Openfile(choice);
     if (!nacfile)
@@ -241,9 +243,9 @@ QCoro::Task<> Listexchange::Importinformation() {
     }
     co_await m_dialogs.Tell(
         Dialogs::Kind::Information,
-        QStringLiteral("NAC Datei eingelesen: %1 NAC Einträge\rWählen Sie nun die WAC Datei aus.")
+        tr("NAC Datei eingelesen: %1 NAC Einträge\rWählen Sie nun die WAC Datei aus.")
             .arg(nacs.value_or(0)));
-    choice.title = QStringLiteral("WAC Liste importieren");
+    choice.title = tr("WAC Liste importieren");
     choice.folder = QFileInfo(*nacfile).path();
     choice.name = QFileInfo(*nacfile).fileName();
     const std::optional<QString> wacfile = co_await m_dialogs.Openfile(choice);
@@ -255,5 +257,5 @@ QCoro::Task<> Listexchange::Importinformation() {
         m_settings.setValueInt(Number::Wwend, int(*wacs));
     }
     co_await m_dialogs.Tell(Dialogs::Kind::Information,
-                            QStringLiteral("WAC Datei eingelesen: %1 WAC Einträge").arg(wacs.value_or(0)));
+                            tr("WAC Datei eingelesen: %1 WAC Einträge").arg(wacs.value_or(0)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Imagenames.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -30,6 +31,8 @@ int Firstnotone(const Registry &registry, Camera camera);
 // The list commands of the "Datei" menu: the known-image lists (export, import, and the
 // import at start-up) and the directory information files.
 class Listexchange {
+    Q_DECLARE_TR_FUNCTIONS(Listexchange)
+
 public:
     Listexchange(Registry &registry, Settingsvalues &settings, Dialogs &dialogs);
 

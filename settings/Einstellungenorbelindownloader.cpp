@@ -89,7 +89,7 @@ QToolButton *Makespeedbutton(const char *name, QStyle::StandardPixmap picture, i
 
 Teinstellungsformular::Teinstellungsformular(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("einstellungsformular"));
-    setWindowTitle(QStringLiteral("Einstellungen"));
+    setWindowTitle(tr("Einstellungen"));
     Buildcontrols();
     Buildlayout();
     m_urllist = Combohistory(Url);
@@ -108,44 +108,44 @@ void Teinstellungsformular::Buildcontrols() {
     Verzeichnis = Makebox("verzeichnis", this);
     Wwstart = Makefield(Number::Wwstart, 48, this);
     Wwend = Makefield(Number::Wwend, 49, this);
-    Groupbox1 = new QGroupBox(QStringLiteral("Folgende Bilder nicht laden"), this);
+    Groupbox1 = new QGroupBox(tr("Folgende Bilder nicht laden"), this);
     Groupbox1->setObjectName(QStringLiteral("Groupbox1"));
     Kleiner = Makefield(Number::Kleiner, 53, Groupbox1);
     Groesser = Makefield(Number::Groesser, 52, Groupbox1);
-    Urlmap = new QCheckBox(QStringLiteral("URL auf  Dir abbilden"), this);
+    Urlmap = new QCheckBox(tr("URL auf  Dir abbilden"), this);
     Urlmap->setObjectName(QStringLiteral("urlmap"));
     Urlmap->setChecked(Initialurlmap);
     timeout = Makefield(Number::Timeout, 49, this);
     // Beside the design, stored after it: how many images a run fetches at once.
     Verbindungen = Makefield(Number::Verbindungen, 49, this);
-    Verbindungen->setToolTip(QStringLiteral(
+    Verbindungen->setToolTip(tr(
         "Wie viele Bilder ein Download gleichzeitig vom Server holt (1 bis 16). 1 ist die höfliche "
         "Voreinstellung für einen öffentlichen Server; Meldungen und Dateien folgen immer der Reihe "
         "der Nummern."));
 
     // The size fields sit in a box whose title is no name for either of them.
-    Kleiner->setAccessibleName(QStringLiteral("kleiner als (KByte)"));
-    Groesser->setAccessibleName(QStringLiteral("größer als (KByte)"));
+    Kleiner->setAccessibleName(tr("kleiner als (KByte)"));
+    Groesser->setAccessibleName(tr("größer als (KByte)"));
     for (QWidget *field : {static_cast<QWidget *>(Kleiner), static_cast<QWidget *>(Groesser)})
         field->setAccessibleDescription(Groupbox1->title());
-    Label3 = Makelabel("Label3", QStringLiteral("URL:"), Url, this);
-    Label4 = Makelabel("Label4", QStringLiteral("Verzeichnis:"), Verzeichnis, this);
-    Statictext1 = Makelabel("Statictext1", QStringLiteral("NAC Startnummer:"), Telestart, this);
-    Statictext2 = Makelabel("Statictext2", QStringLiteral("NAC Endnummer:"), Teleend, this);
-    Statictext5 = Makelabel("Statictext5", QStringLiteral("WAC Startnummer:"), Wwstart, this);
-    Statictext6 = Makelabel("Statictext6", QStringLiteral("WAC Endnummer:"), Wwend, this);
-    Label5 = Makelabel("Label5", QStringLiteral("Timeout [ms]"), timeout, this);
-    Label6 = Makelabel("Label6", QStringLiteral("Verbindungen"), Verbindungen, this);
-    Statictext3 = Makelabel("Statictext3", QStringLiteral("kleiner als"), Kleiner, Groupbox1);
-    Label1 = Makelabel("Label1", QStringLiteral("KByte"), Kleiner, Groupbox1);
-    Statictext4 = Makelabel("Statictext4", QStringLiteral("größer als"), Groesser, Groupbox1);
-    Label2 = Makelabel("Label2", QStringLiteral("KByte"), Groesser, Groupbox1);
+    Label3 = Makelabel("Label3", tr("URL:"), Url, this);
+    Label4 = Makelabel("Label4", tr("Verzeichnis:"), Verzeichnis, this);
+    Statictext1 = Makelabel("Statictext1", tr("NAC Startnummer:"), Telestart, this);
+    Statictext2 = Makelabel("Statictext2", tr("NAC Endnummer:"), Teleend, this);
+    Statictext5 = Makelabel("Statictext5", tr("WAC Startnummer:"), Wwstart, this);
+    Statictext6 = Makelabel("Statictext6", tr("WAC Endnummer:"), Wwend, this);
+    Label5 = Makelabel("Label5", tr("Timeout [ms]"), timeout, this);
+    Label6 = Makelabel("Label6", tr("Verbindungen"), Verbindungen, this);
+    Statictext3 = Makelabel("Statictext3", tr("kleiner als"), Kleiner, Groupbox1);
+    Label1 = Makelabel("Label1", tr("KByte"), Kleiner, Groupbox1);
+    Statictext4 = Makelabel("Statictext4", tr("größer als"), Groesser, Groupbox1);
+    Label2 = Makelabel("Label2", tr("KByte"), Groesser, Groupbox1);
 
-    const QString gapHint = QStringLiteral("Suche Lücke ab linker Startnummer");
+    const QString gapHint = tr("Suche Lücke ab linker Startnummer");
     const QString highestHint =
-        QStringLiteral("Suche Bild mit höchster Nummer|Suche erste Nummer nach dem Start");
+        tr("Suche Bild mit höchster Nummer|Suche erste Nummer nach dem Start");
     Speedbutton1 = Makespeedbutton("Speedbutton1", QStyle::SP_DirOpenIcon, 0,
-                                   QStringLiteral("Verzeichnis wählen"), this);
+                                   tr("Verzeichnis wählen"), this);
     Suchetele = Makespeedbutton("Suchetele", QStyle::SP_FileDialogContentsView, 0, gapHint, this);
     Speedbutton2 = Makespeedbutton("Speedbutton2", QStyle::SP_ArrowUp, 0, highestHint, this);
     Sucheww = Makespeedbutton("Sucheww", QStyle::SP_FileDialogContentsView, 1, gapHint, this);
@@ -163,7 +163,7 @@ void Teinstellungsformular::Buildcontrols() {
     Url->installEventFilter(this);
     Verzeichnis->installEventFilter(this);
 
-    Bitbtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    Bitbtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"), this);
     Bitbtn1->setObjectName(QStringLiteral("Bitbtn1"));
     Bitbtn1->setDefault(true);
     Bitbtn1->setMinimumSize(79, 27);
@@ -369,9 +369,9 @@ QCoro::Task<> Teinstellungsformular::Offerclosing(QString failure) {
     bool close = false;
     {
         Flagscope offering(m_offering);
-        close = co_await Boxes().Ask(failure +
-                                     QStringLiteral("\r\rDie genannten Dateien behalten ihren bisherigen "
-                                                    "Inhalt. Einstellungen trotzdem schließen?"));
+        close = co_await Boxes().Ask(failure + QStringLiteral("\r\r") +
+                                     tr("Die genannten Dateien behalten ihren bisherigen "
+                                        "Inhalt. Einstellungen trotzdem schließen?"));
     }
     if (!close)
         co_return;
@@ -421,7 +421,7 @@ QCoro::Task<> Teinstellungsformular::Speedbutton1Click() {
     if (!QFileInfo(Downloadfolder(*this)).isDir())
         setVerzeichnistext(QString());
     const std::optional<QString> chosen =
-        co_await Boxes().Choosefolder(QStringLiteral("Download Verzeichnis"), QString(), Verzeichnistext());
+        co_await Boxes().Choosefolder(tr("Download Verzeichnis"), QString(), Verzeichnistext());
     if (chosen && !chosen->isEmpty())
         setVerzeichnistext(QDir::toNativeSeparators(*chosen));
     Verzeichnisexit();

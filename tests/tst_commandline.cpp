@@ -32,6 +32,8 @@ struct Fixture {
     Tempfolder folder;
     QProcess program;
     QString out, err;
+    // The program speaks the language of its locale; the texts checked here are German.
+    QString locale = QStringLiteral("de_DE.UTF-8");
 
     Fixture() {
         for (int number = 1; number <= 6; ++number)
@@ -60,6 +62,10 @@ struct Fixture {
         environment.insert(QStringLiteral("HOME"), folder.path());
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("LANGUAGE"));
+        environment.remove(QStringLiteral("LC_MESSAGES"));
+        environment.insert(QStringLiteral("LANG"), locale);
+        environment.insert(QStringLiteral("LC_ALL"), locale);
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(PROGRAM), arguments);
         QVERIFY(program.waitForStarted());
@@ -158,6 +164,53 @@ private slots:
                  Fixture::Untimed(lines.mid(0, lines.size() - 1))
                      .replaceInStrings(fixture.folder.path(), window.folder.path()));
         QCOMPARE(settings.ValueInt(Number::Telestart), 6);
+    }
+
+    // German under a German locale, English under any other; the protocol stays German.
+    void theLanguageFollowsTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("help");
+        QTest::addColumn<QString>("unknown");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("German") << "de_DE.UTF-8"
+                                << "Aufruf: orbelindownloader [--help] [--version] [Qt-Optionen]"
+                                << "unbekannte Angabe: --fast"
+                                << "Fertig: 6 von 6 · 5 gespeichert · 1 fehlen";
+        QTest::newRow("Austrian German") << "de_AT.UTF-8"
+                                         << "Aufruf: orbelindownloader"
+                                         << "unbekannte Angabe: --fast"
+                                         << "Fertig: 6 von 6 · 5 gespeichert · 1 fehlen";
+        QTest::newRow("English") << "en_US.UTF-8"
+                                 << "Usage: orbelindownloader [--help] [--version] [Qt options]"
+                                 << "unknown option: --fast"
+                                 << "Done: 6 of 6 · 5 stored · 1 missing";
+        QTest::newRow("French: English") << "fr_FR.UTF-8"
+                                         << "Usage: orbelindownloader"
+                                         << "unknown option: --fast"
+                                         << "Done: 6 of 6 · 5 stored · 1 missing";
+        QTest::newRow("C: English") << "C.UTF-8"
+                                    << "Usage: orbelindownloader"
+                                    << "unknown option: --fast"
+                                    << "Done: 6 of 6 · 5 stored · 1 missing";
+    }
+    void theLanguageFollowsTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, help);
+        QFETCH(QString, unknown);
+        QFETCH(QString, summary);
+        Fixture fixture;
+        fixture.locale = locale;
+        QCOMPARE(fixture.Run({"--help"}), int(Exitok));
+        QVERIFY2(fixture.out.startsWith(help), qPrintable(fixture.out));
+        QCOMPARE(fixture.Run({"--run", "nac", "--fast"}), int(Exitusage));
+        QVERIFY2(fixture.err.contains(unknown), qPrintable(fixture.err));
+        QCOMPARE(fixture.Run({"--run", "nac"}), int(Exitok));
+        QVERIFY2(fixture.out.contains(summary), qPrintable(fixture.out));
+        // The protocol is a file format: German in every language, on the terminal too.
+        QVERIFY(fixture.out.contains(QStringLiteral("Nur HTML: N00000006.jpg (7006) Bytes")));
+        const QString protocol = QString::fromUtf8(fixture.folder.Read("set/orbelindownloader.erg"));
+        QVERIFY2(protocol.contains(QStringLiteral("Nur HTML: N00000006.jpg (7006) Bytes")),
+                 qPrintable(protocol));
     }
 
     void exitStatuses_data() {

@@ -1,4 +1,5 @@
 #include "about/Info.h"
+#include "app/Language.h"
 #include "app/Wiring.h"
 #include "base/Contrast.h"
 #include "base/Folders.h"
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -269,6 +271,49 @@ private slots:
         QVERIFY(window.Image1->text().isEmpty());
         QCOMPARE(window.Image1->pixmap().size(), QSize(20, 10));
         QCOMPARE(window.Image1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    // German under a German locale, with Qt's own texts German too; English under any other.
+    void theWindowsSpeakTheLanguageOfTheLocale() {
+        const auto texts = [] {
+            Torbelindownloader window;
+            Teinstellungsformular settings(&window);
+            QStringList titles;
+            for (QAction *menu : window.menuBar()->actions())
+                titles << menu->text();
+            return QStringList{window.windowTitle(),
+                               titles.join(u' '),
+                               window.cancelbut->text(),
+                               Torbelindownloader::Idlehint(),
+                               settings.windowTitle(),
+                               settings.Verzeichnis->accessibleName(),
+                               QKeySequence(QStringLiteral("Ctrl+N")).toString(QKeySequence::NativeText),
+                               QCoreApplication::translate("QPlatformTheme", "Cancel")};
+        };
+        const QStringList german{"Orbelin Bilder Downloader",
+                                 "&Datei &Download &Einstellungen &Hilfe",
+                                 "Abbrechen",
+                                 "Einstellungen öffnen (Strg+E): Server-URL und Download-Verzeichnis wählen",
+                                 "Einstellungen",
+                                 "Verzeichnis",
+                                 "Strg+N",
+                                 "Abbrechen"};
+        QTranslator *translator = Uselanguage(QLocale(QLocale::German, QLocale::Germany));
+        QVERIFY(translator);
+        QCOMPARE(texts(), german);
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+
+        translator = Uselanguage(QLocale(QLocale::French, QLocale::France));
+        QVERIFY(translator);
+        QCOMPARE(texts(),
+                 (QStringList{"Orbelin Image Downloader", "&File &Download &Settings &Help", "Cancel",
+                              "Open the settings (Ctrl+E): choose the server URL and the download folder",
+                              "Settings", "Folder", "Ctrl+N", "Cancel"}));
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        // Without a translator the designed texts stand (Qt's own are English then).
+        QCOMPARE(texts().mid(0, 6), german.mid(0, 6));
     }
 
     void infoDialogShowsVersionDateAndHomepage() {
