@@ -100,9 +100,8 @@ QCoro::Task<bool> Downloader::Followmove(QString url, QString location) {
     const std::optional<QString> moved = Moveddirectory(url, location);
     if (!moved)
         co_return false;
-    const bool use =
-        co_await m_dialogs.Ask(tr("Die Adresse ist umgezogen nach %1. Diese Adresse verwenden?")
-                                   .arg(Hidepasswords(*moved)));
+    const bool use = co_await m_dialogs.Ask(
+        tr("Die Adresse ist umgezogen nach %1. Diese Adresse verwenden?").arg(Hidepasswords(*moved)));
     if (!use || Cancelled())
         co_return false;
     m_settings.setUrltext(*moved);
@@ -217,11 +216,10 @@ QCoro::Task<bool> Downloader::Usablesettings(bool needurl) {
         co_return true;
     // Typed "640" would send every request nowhere.
     if (!Webaddress(url)) {
-        co_await m_dialogs.Tell(
-            Dialogs::Kind::Error,
-            tr("Die URL \"%1\" ist keine http- oder https-Adresse. Bitte unter "
-               "Einstellungen (Strg+E) die URL eines Serververzeichnisses angeben.")
-                .arg(Hidepasswords(url)));
+        co_await m_dialogs.Tell(Dialogs::Kind::Error,
+                                tr("Die URL \"%1\" ist keine http- oder https-Adresse. Bitte unter "
+                                   "Einstellungen (Strg+E) die URL eines Serververzeichnisses angeben.")
+                                    .arg(Hidepasswords(url)));
         co_return false;
     }
     // An address pasted from a browser: a listing's sort link, a token, a page name. The

@@ -72,12 +72,14 @@ QCoro::Task<bool> Fetcher::Notfound(QString name) {
 }
 
 QCoro::Task<> Fetcher::Skipsize(QString name, qint64 bytes) {
-    co_await Statusmark(Outcomekind::Outofsize, name + QStringLiteral(" (%1) Bytes wird übersprungen").arg(bytes),
+    co_await Statusmark(Outcomekind::Outofsize,
+                        name + QStringLiteral(" (%1) Bytes wird übersprungen").arg(bytes),
                         tr("%1 (%2) Bytes wird übersprungen").arg(name, QString::number(bytes)), name);
 }
 
 QCoro::Task<> Fetcher::Existsalready(QString name) {
-    co_await Statusmark(Outcomekind::Present, QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"),
+    co_await Statusmark(Outcomekind::Present,
+                        QStringLiteral("Datei: ") + name + QStringLiteral(" existiert schon !"),
                         tr("Datei: %1 existiert schon !").arg(name), name);
 }
 

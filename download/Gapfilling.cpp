@@ -22,8 +22,8 @@ QCoro::Task<> Downloader::Fillgaps() {
     const QString url = m_settings.Urltext();
     const QString suggestion =
         url.mid(std::max<qsizetype>(0, url.size() - 3), std::min<qsizetype>(2, url.size() - 1));
-    const std::optional<QString> answer = co_await m_dialogs.Input(
-        tr("Lücken auffüllen"), tr("Höchste nummer:"), suggestion);
+    const std::optional<QString> answer =
+        co_await m_dialogs.Input(tr("Lücken auffüllen"), tr("Höchste nummer:"), suggestion);
     if (!answer)
         co_return;
     int highest = 0;

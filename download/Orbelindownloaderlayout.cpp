@@ -22,8 +22,8 @@ void Torbelindownloader::Buildcontrols() {
     auto *client = new QWidget(this);
     client->setMinimumSize(528, 586);
 
-    cancelbut = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                tr("Abbrechen"), client);
+    cancelbut =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("Abbrechen"), client);
     cancelbut->setObjectName(QStringLiteral("cancelbut"));
     cancelbut->setFixedSize(111, 32);
     cancelbut->setEnabled(false); // until a run starts
@@ -102,7 +102,7 @@ void Torbelindownloader::Buildcontrols() {
     Runtext = new QLabel(this);
     Runtext->setObjectName(QStringLiteral("Runtext"));
     Runtext->setToolTip(Outcomelegend());
-    Runtext->setAccessibleName(tr("Ergebnis des Downloads"));
+    // No accessible name: a screen reader reads the summary itself, the text of the label.
     statusBar()->addWidget(Runprogress);
     statusBar()->addWidget(Runstate, 1);
     statusBar()->addWidget(Runtext, 1);
@@ -125,23 +125,21 @@ void Torbelindownloader::Buildmenu() {
     QMenu *datei = bar->addMenu(tr("&Datei"));
     datei->setObjectName(QStringLiteral("Import1"));
     QList<QAction *> later;
-    QAction *picture = Additem(datei, "Ffnebilddatei1", tr("Öffne Bilddatei"),
-                               QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction *picture =
+        Additem(datei, "Ffnebilddatei1", tr("Öffne Bilddatei"), QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(picture, &QAction::triggered, this, [this] { Startdetached(Ffnebilddatei1Click()); });
-    m_importlists =
-        Additem(datei, "Importdatei1", tr("&Import Datei"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    m_importlists = Additem(datei, "Importdatei1", tr("&Import Datei"), QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(m_importlists, &QAction::triggered, this, &Torbelindownloader::Importdateinamenclick);
-    m_exportlists =
-        Additem(datei, "Exportdatei1", tr("&Export Datei"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_exportlists = Additem(datei, "Exportdatei1", tr("&Export Datei"), QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(m_exportlists, &QAction::triggered, this, &Torbelindownloader::Exportdateinamen1Click);
     QAction *ignore = Additem(datei, "Ignorieredatei1", tr("Ignoriere &Datei"), none);
     connect(ignore, &QAction::triggered, this, &Torbelindownloader::Normalermodus1Click);
-    m_importinformation = Additem(datei, "Importverzeichnisinformationen1",
-                                  tr("Import Verzeichnisinformationen"), none);
+    m_importinformation =
+        Additem(datei, "Importverzeichnisinformationen1", tr("Import Verzeichnisinformationen"), none);
     connect(m_importinformation, &QAction::triggered, this,
             &Torbelindownloader::Importverzeichnisinformationen1Click);
-    m_exportinformation = Additem(datei, "Exportverzeichnisinformationen1",
-                                  tr("Export Verzeichnisinformationen"), none);
+    m_exportinformation =
+        Additem(datei, "Exportverzeichnisinformationen1", tr("Export Verzeichnisinformationen"), none);
     connect(m_exportinformation, &QAction::triggered, this,
             &Torbelindownloader::Exportverzeichnisinformationen1Click);
     later << m_importlists << m_exportlists << m_importinformation << m_exportinformation;
@@ -150,30 +148,25 @@ void Torbelindownloader::Buildmenu() {
     connect(protocol, &QAction::triggered, this, &Torbelindownloader::Protocolrequested);
     QAction *folder = Additem(datei, "Downloadordner1", tr("Download-Ordner öffnen"), none);
     connect(folder, &QAction::triggered, this, &Torbelindownloader::Opendownloadfolder);
-    QAction *quit =
-        Additem(datei, "Beenden1", tr("&Beenden"), QKeySequence(Qt::ALT | Qt::Key_F4));
+    QAction *quit = Additem(datei, "Beenden1", tr("&Beenden"), QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(quit, &QAction::triggered, this, &Torbelindownloader::Beenden1Click);
 
     QMenu *download = bar->addMenu(tr("&Download"));
     download->setObjectName(QStringLiteral("Download1"));
-    QAction *nac =
-        Additem(download, "Nacbilder", tr("&NAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QAction *nac = Additem(download, "Nacbilder", tr("&NAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(nac, &QAction::triggered, this, [this] { Downloadtelebutclick(Camera::Nac); });
-    QAction *wac =
-        Additem(download, "Wacbilder", tr("&WAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_W));
+    QAction *wac = Additem(download, "Wacbilder", tr("&WAC Bilder"), QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(wac, &QAction::triggered, this, [this] { Downloadtelebutclick(Camera::Wac); });
-    QAction *whole =
-        Additem(download, "Ganzeurl1", tr("Ganze &URL"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    QAction *whole = Additem(download, "Ganzeurl1", tr("Ganze &URL"), QKeySequence(Qt::CTRL | Qt::Key_U));
     connect(whole, &QAction::triggered, this, &Torbelindownloader::Downloadpathclick);
-    QAction *gaps =
-        Additem(download, "Lckenfllen1", tr("Lücken füllen"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QAction *gaps = Additem(download, "Lckenfllen1", tr("Lücken füllen"), QKeySequence(Qt::CTRL | Qt::Key_F));
     connect(gaps, &QAction::triggered, this, &Torbelindownloader::Lckenfllen1Click);
     m_runcommands << nac << wac << whole << gaps;
 
     QMenu *settings = bar->addMenu(tr("&Einstellungen"));
     settings->setObjectName(QStringLiteral("Einstellungen1"));
-    QAction *open = Additem(settings, "Einstellungen2", tr("&Einstellungen"),
-                            QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction *open =
+        Additem(settings, "Einstellungen2", tr("&Einstellungen"), QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(open, &QAction::triggered, this, &Torbelindownloader::Einstellungen2Click);
 
     QMenu *help = bar->addMenu(tr("&Hilfe"));

@@ -64,6 +64,8 @@ void Torbelindownloader::Showidlehint() {
     m_hinting = unset;
     if (!Image1->pixmap().isNull())
         return; // a picture stays; the hint is for the empty area
+    // The accessible name says what the area is; a screen reader reads the hint as its description.
+    Image1->setAccessibleDescription(unset ? Idlehint() : QString());
     if (unset) {
         Image1->setAlignment(Qt::AlignCenter);
         Image1->setText(Idlehint());
@@ -211,12 +213,11 @@ QCoro::Task<> Torbelindownloader::Ffnebilddatei1Click() {
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    const Dialogs::Filechoice choice{
-        .title = tr("Öffnen"),
-        .folder = m_picturefolder,
-        .name = QString(),
-        .filter = tr("Bilder (%1);;Alle Dateien (*)").arg(patterns.join(u' ')),
-        .extension = QString()};
+    const Dialogs::Filechoice choice{.title = tr("Öffnen"),
+                                     .folder = m_picturefolder,
+                                     .name = QString(),
+                                     .filter = tr("Bilder (%1);;Alle Dateien (*)").arg(patterns.join(u' ')),
+                                     .extension = QString()};
     const std::optional<QString> path = co_await Boxes().Openfile(choice);
     if (!path)
         co_return;

@@ -91,7 +91,9 @@ void Torbelindownloader::Showtally() {
 }
 
 void Torbelindownloader::Showpicture(const QImage &picture) {
-    if (!Image1->text().isEmpty())
-        Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop); // the hint gives way to the picture
+    if (!Image1->text().isEmpty()) { // the hint gives way to the picture
+        Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Image1->setAccessibleDescription(QString());
+    }
     Image1->setPixmap(QPixmap::fromImage(picture));
 }

@@ -40,9 +40,9 @@ QString Outcomeword(Outcomekind kind) {
 }
 
 QString Outcomelegend() {
-    return QCoreApplication::translate("Outcome",
-                                       "Grün: gespeichert\nBlau: schon vorhanden\nRot: nicht gefunden (kein Bild)\n"
-                                       "Gelb: übersprungen (Größe)\nViolett: fehlt auf dem Server, oder Fehler");
+    return QCoreApplication::translate(
+        "Outcome", "Grün: gespeichert\nBlau: schon vorhanden\nRot: nicht gefunden (kein Bild)\n"
+                   "Gelb: übersprungen (Größe)\nViolett: fehlt auf dem Server, oder Fehler");
 }
 
 bool Noanswer(const std::exception &error) {

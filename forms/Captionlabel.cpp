@@ -1,6 +1,7 @@
 #include "forms/Captionlabel.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
@@ -8,7 +9,32 @@
 
 #include <algorithm>
 
+namespace {
+// Screen readers meet the caption as a text, its accessible name saying what it is and its
+// description being the text of the moment.
+class Captionaccessible : public QAccessibleWidget {
+public:
+    explicit Captionaccessible(Captionlabel *caption) : QAccessibleWidget(caption, QAccessible::StaticText) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Description)
+            return static_cast<const Captionlabel *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *Makeaccessible(const QString &classname, QObject *object) {
+    if (classname == QLatin1String("Captionlabel") && object->isWidgetType())
+        return new Captionaccessible(static_cast<Captionlabel *>(object));
+    return nullptr;
+}
+} // namespace
+
 Captionlabel::Captionlabel(int hintwidth, QWidget *parent) : QWidget(parent), m_hintwidth(hintwidth) {
+    static const bool installed = [] {
+        QAccessible::installFactory(Makeaccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -20,8 +46,10 @@ void Captionlabel::setText(const QString &text) {
     if (text == m_text)
         return;
     m_text = text;
-    if (QAccessible::isActive())
-        setAccessibleDescription(text);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     update();
     const int need = Measure();
     if (need != m_need) {

@@ -3,6 +3,8 @@
 Clientarea::Clientarea(QWidget *contents, QWidget *parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    // Not a stop of its own for Tab: it holds the window's controls, which take the focus.
+    setFocusPolicy(Qt::NoFocus);
     setWidget(contents);
 }
 

@@ -504,10 +504,6 @@ Violet: missing on the server, or error</translation>
         <translation>Download progress</translation>
     </message>
     <message>
-        <source>Ergebnis des Downloads</source>
-        <translation>Download result</translation>
-    </message>
-    <message>
         <source>&amp;Datei</source>
         <translation>&amp;File</translation>
     </message>

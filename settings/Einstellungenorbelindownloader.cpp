@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -43,6 +44,11 @@ QLabel *Makelabel(const char *name, const QString &text, QWidget *field, QWidget
         spoken.chop(1);
     if (field->accessibleName().isEmpty())
         field->setAccessibleName(spoken);
+    // An editable box takes the focus in its line, and opens a list: both carry its name.
+    if (auto *box = qobject_cast<QComboBox *>(field)) {
+        box->lineEdit()->setAccessibleName(spoken);
+        box->view()->setAccessibleName(spoken);
+    }
     return label;
 }
 
@@ -66,8 +72,10 @@ QComboBox *Makebox(const char *name, QWidget *parent) {
     return box;
 }
 
+// camera names the camera whose field the button serves, so that a screen reader tells the two
+// rows' buttons apart; empty for a button of its own.
 QToolButton *Makespeedbutton(const char *name, QStyle::StandardPixmap picture, int tag, const QString &hint,
-                             QWidget *parent) {
+                             const QString &camera, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setIcon(parent->style()->standardIcon(picture));
@@ -77,7 +85,8 @@ QToolButton *Makespeedbutton(const char *name, QStyle::StandardPixmap picture, i
     // "tooltip|long hint": the part before the bar is the tooltip, the rest the status text.
     const qsizetype bar = hint.indexOf(u'|');
     button->setToolTip(bar < 0 ? hint : hint.left(bar));
-    button->setAccessibleName(button->toolTip());
+    button->setAccessibleName(camera.isEmpty() ? button->toolTip()
+                                               : QStringLiteral("%1 (%2)").arg(button->toolTip(), camera));
     if (bar >= 0) {
         button->setStatusTip(hint.mid(bar + 1));
         button->setAccessibleDescription(hint.mid(bar + 1));
@@ -118,10 +127,10 @@ void Teinstellungsformular::Buildcontrols() {
     timeout = Makefield(Number::Timeout, 49, this);
     // Beside the design, stored after it: how many images a run fetches at once.
     Verbindungen = Makefield(Number::Verbindungen, 49, this);
-    Verbindungen->setToolTip(tr(
-        "Wie viele Bilder ein Download gleichzeitig vom Server holt (1 bis 16). 1 ist die höfliche "
-        "Voreinstellung für einen öffentlichen Server; Meldungen und Dateien folgen immer der Reihe "
-        "der Nummern."));
+    Verbindungen->setToolTip(
+        tr("Wie viele Bilder ein Download gleichzeitig vom Server holt (1 bis 16). 1 ist die höfliche "
+           "Voreinstellung für einen öffentlichen Server; Meldungen und Dateien folgen immer der Reihe "
+           "der Nummern."));
 
     // The size fields sit in a box whose title is no name for either of them.
     Kleiner->setAccessibleName(tr("kleiner als (KByte)"));
@@ -142,14 +151,14 @@ void Teinstellungsformular::Buildcontrols() {
     Label2 = Makelabel("Label2", tr("KByte"), Groesser, Groupbox1);
 
     const QString gapHint = tr("Suche Lücke ab linker Startnummer");
-    const QString highestHint =
-        tr("Suche Bild mit höchster Nummer|Suche erste Nummer nach dem Start");
-    Speedbutton1 = Makespeedbutton("Speedbutton1", QStyle::SP_DirOpenIcon, 0,
-                                   tr("Verzeichnis wählen"), this);
-    Suchetele = Makespeedbutton("Suchetele", QStyle::SP_FileDialogContentsView, 0, gapHint, this);
-    Speedbutton2 = Makespeedbutton("Speedbutton2", QStyle::SP_ArrowUp, 0, highestHint, this);
-    Sucheww = Makespeedbutton("Sucheww", QStyle::SP_FileDialogContentsView, 1, gapHint, this);
-    Speedbutton3 = Makespeedbutton("Speedbutton3", QStyle::SP_ArrowUp, 1, highestHint, this);
+    const QString nac = QStringLiteral("NAC"), wac = QStringLiteral("WAC");
+    const QString highestHint = tr("Suche Bild mit höchster Nummer|Suche erste Nummer nach dem Start");
+    Speedbutton1 =
+        Makespeedbutton("Speedbutton1", QStyle::SP_DirOpenIcon, 0, tr("Verzeichnis wählen"), QString(), this);
+    Suchetele = Makespeedbutton("Suchetele", QStyle::SP_FileDialogContentsView, 0, gapHint, nac, this);
+    Speedbutton2 = Makespeedbutton("Speedbutton2", QStyle::SP_ArrowUp, 0, highestHint, nac, this);
+    Sucheww = Makespeedbutton("Sucheww", QStyle::SP_FileDialogContentsView, 1, gapHint, wac, this);
+    Speedbutton3 = Makespeedbutton("Speedbutton3", QStyle::SP_ArrowUp, 1, highestHint, wac, this);
     connect(Speedbutton1, &QToolButton::clicked, this, [this] { Startdetached(Speedbutton1Click()); });
     for (QToolButton *button : {Suchetele, Sucheww})
         connect(button, &QToolButton::clicked, this,

@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -273,6 +274,52 @@ private slots:
         QCOMPARE(window.Image1->alignment(), Qt::AlignLeft | Qt::AlignTop);
     }
 
+    // A screen reader finds a name for every control of the main window and reads what its
+    // texts say: the hint, the messages, the summary.
+    void theMainWindowSpeaksToScreenReaders() {
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        Torbelindownloader window;
+        Teinstellungsformular settings(&window);
+        Listexchange lists(window.Knownimages(), settings, window.Boxes());
+        Wirewindows(window, settings, lists);
+        settings.setUrltext(QString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto spoken = [](QObject *object, QAccessible::Text kind) {
+            return QAccessible::queryAccessibleInterface(object)->text(kind);
+        };
+        QCOMPARE(spoken(window.Image1, QAccessible::Name), QStringLiteral("Bildvorschau"));
+        QCOMPARE(spoken(window.Image1, QAccessible::Description), Torbelindownloader::Idlehint());
+
+        window.Setdownloadurl(QStringLiteral("Datei: N00000001.jpg existiert schon !"));
+        QAccessibleInterface *message = QAccessible::queryAccessibleInterface(window.Downloadurl);
+        QCOMPARE(message->role(), QAccessible::StaticText);
+        QCOMPARE(message->text(QAccessible::Name), QStringLiteral("Meldung"));
+        QCOMPARE(message->text(QAccessible::Description),
+                 QStringLiteral("Datei: N00000001.jpg existiert schon !"));
+
+        window.Runbegin(2);
+        window.Outcome(0, QStringLiteral("N00000001.jpg"), Outcomekind::Present);
+        window.Runstep();
+        QCOMPARE(spoken(window.Runstate, QAccessible::Description),
+                 QStringLiteral("1 von 2 · 0 gespeichert · 1 vorhanden"));
+        window.Outcome(1, QStringLiteral("N00000002.jpg"), Outcomekind::Failed);
+        window.Runstep();
+        window.Runend();
+        QCOMPARE(spoken(window.Runtext, QAccessible::Name),
+                 QStringLiteral("Fertig: 2 von 2 · 0 gespeichert · 1 vorhanden · 1 Fehler"));
+        window.Showpicture(QImage(QSize(20, 10), QImage::Format_RGB32));
+        QVERIFY(spoken(window.Image1, QAccessible::Description).isEmpty());
+
+        // Every control that takes the focus has a name; the scrolling area is no stop of its own.
+        for (QWidget *control : window.findChildren<QWidget *>()) {
+            if (control->window() == &window && control->focusPolicy() & Qt::TabFocus)
+                QVERIFY2(!spoken(control, QAccessible::Name).isEmpty(), control->metaObject()->className());
+        }
+        QCOMPARE(window.centralWidget()->focusPolicy(), Qt::NoFocus);
+    }
+
     // German under a German locale, with Qt's own texts German too; English under any other.
     void theWindowsSpeakTheLanguageOfTheLocale() {
         const auto texts = [] {
@@ -467,8 +514,16 @@ private slots:
             QVERIFY(spoken);
             QVERIFY2(!spoken->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
             if (qobject_cast<QToolButton *>(control))
-                QCOMPARE(control->toolTip(), spoken->text(QAccessible::Name));
+                QVERIFY(spoken->text(QAccessible::Name).startsWith(control->toolTip()));
+            if (auto *box = qobject_cast<QComboBox *>(control))
+                QCOMPARE(QAccessible::queryAccessibleInterface(box->lineEdit())->text(QAccessible::Name),
+                         box->accessibleName());
         }
+        // The buttons of the NAC and the WAC row are told apart.
+        QCOMPARE(QAccessible::queryAccessibleInterface(settings.Sucheww)->text(QAccessible::Name),
+                 QStringLiteral("Suche Lücke ab linker Startnummer (WAC)"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(settings.Speedbutton2)->text(QAccessible::Name),
+                 QStringLiteral("Suche Bild mit höchster Nummer (NAC)"));
         QCOMPARE(QAccessible::queryAccessibleInterface(settings.Telestart)->text(QAccessible::Name),
                  QStringLiteral("NAC Startnummer"));
         QCOMPARE(QAccessible::queryAccessibleInterface(settings.Kleiner)->text(QAccessible::Name),
