@@ -96,12 +96,17 @@ void Torbelindownloader::Buildcontrols() {
     Runprogress->hide();
     Runstate = new Captionlabel(200, this);
     Runstate->setObjectName(QStringLiteral("Runstate"));
+    // Two lines, the summary's too: a long line wraps, and the status bar keeps its height
+    // between and during runs, so the picture area never shrinks to scrolling.
+    Runstate->setTwolines();
     Runstate->setToolTip(Outcomelegend());
     Runstate->setAccessibleName(tr("Stand des Downloads"));
     Runstate->hide();
     Runtext = new QLabel(this);
     Runtext->setObjectName(QStringLiteral("Runtext"));
     Runtext->setToolTip(Outcomelegend());
+    Runtext->setWordWrap(true);
+    Runtext->setFixedHeight(Runstate->sizeHint().height());
     // No accessible name: a screen reader reads the summary itself, the text of the label.
     statusBar()->addWidget(Runprogress);
     statusBar()->addWidget(Runstate, 1);

@@ -59,23 +59,69 @@ void Captionlabel::setText(const QString &text) {
 }
 
 QSize Captionlabel::sizeHint() const {
-    return {m_hintwidth, fontMetrics().height()};
+    return {m_hintwidth, m_lines * fontMetrics().height()};
 }
 
 QSize Captionlabel::minimumSizeHint() const {
-    return {std::min(m_hintwidth, 40), fontMetrics().height()};
+    return {std::min(m_hintwidth, 40), m_lines * fontMetrics().height()};
+}
+
+int Captionlabel::Shownlines() const {
+    // The lines asked for, as far as the layout has given them room.
+    return std::clamp(contentsRect().height() / std::max(1, fontMetrics().height()), 1, m_lines);
+}
+
+QStringList Captionlabel::Lines(int most) const {
+    const int width = contentsRect().width();
+    const QFontMetrics metrics = fontMetrics();
+    // Greedy: each line takes the most parts that fit, parted after a " · ", else at a space;
+    // the last line takes the rest.
+    QStringList lines;
+    QString rest = m_text;
+    while (int(lines.size()) < most - 1 && metrics.horizontalAdvance(rest) > width) {
+        qsizetype cut = -1;
+        qsizetype skip = 0;
+        for (const QString &mark : {QStringLiteral(" · "), QStringLiteral(" ")}) {
+            cut = rest.lastIndexOf(mark);
+            while (cut > 0 && metrics.horizontalAdvance(rest.left(cut)) > width)
+                cut = rest.lastIndexOf(mark, cut - 1);
+            skip = mark.size();
+            if (cut > 0)
+                break;
+        }
+        if (cut <= 0)
+            break;
+        lines << rest.left(cut);
+        rest = rest.mid(cut + skip);
+    }
+    lines << rest;
+    return lines;
 }
 
 bool Captionlabel::Cut() const {
-    return m_need > contentsRect().width() + 2;
+    const int width = contentsRect().width() + 2;
+    const int shown = Shownlines();
+    if (shown == 1)
+        return m_need > width;
+    const QStringList lines = Lines(shown);
+    return std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+        return fontMetrics().horizontalAdvance(line) + 2 > width;
+    });
 }
 
 void Captionlabel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const QRect area = contentsRect();
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(m_text, Qt::ElideRight, area.width()));
+    const QStringList lines = Lines(Shownlines());
+    const int line = fontMetrics().height();
+    int top = area.top() + (area.height() - int(lines.size()) * line) / 2;
+    for (const QString &text : lines) {
+        painter.drawText(QRect(area.left(), top, area.width(), line),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
+        top += line;
+    }
 }
 
 bool Captionlabel::event(QEvent *event) {

@@ -16,6 +16,12 @@ public:
     const QString &text() const { return m_text; }
     // The width the whole text needs; 0 for no text.
     int Need() const { return m_need; }
+    // A caption of two lines shows a text that does not fit on one on two, broken after a
+    // " · " where it can. It is always two lines high, so a longer text never lays out the
+    // window.
+    void setTwolines() { m_lines = 2; }
+    // True when the text is not shown whole.
+    bool Cut() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -30,11 +36,14 @@ protected:
 
 private:
     int Measure() const;
-    bool Cut() const;
+    // The text broken into at most `most` lines for the width of the moment, before cutting.
+    QStringList Lines(int most) const;
+    int Shownlines() const;
 
     QString m_text;
     int m_hintwidth;
     int m_need = 0;
+    int m_lines = 1;
 };
 
 // The message caption and the transfer caption on one line: the transfer caption stands at

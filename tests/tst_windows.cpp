@@ -704,6 +704,20 @@ private slots:
         window.Runstate->setText(
             QStringLiteral("16 von 400 · 14 gespeichert · 2 fehlen · 3,3 Bilder/s · noch 1:58"));
         QTRY_VERIFY(window.Runstate->width() >= window.Runstate->Need());
+        // A status line longer than the window is wide takes the second line, whole, and the
+        // status bar is as high between runs as during them.
+        const int height = window.statusBar()->height();
+        window.Runstate->setText(
+            QStringLiteral("12345 von 20000 · 9876 gespeichert · 1234 vorhanden · 567 fehlen · "
+                           "1 Fehler · 4,2 Bilder/s · noch 12:34"));
+        QVERIFY(!window.Runstate->Cut());
+        window.Runend();
+        QCOMPARE(window.statusBar()->height(), height);
+        window.Runnote(QStringLiteral(
+            "Verzeichnis aus der URL: http://127.0.0.1:8642/multimedia/images/raw/orbJPGFullS05/"));
+        QTest::qWait(50);
+        QCOMPARE(window.statusBar()->height(), height);
+        QVERIFY(window.Runtext->width() <= window.statusBar()->width());
     }
 
     void ctrlNRunsTheRangeAndClosingWritesProtocolAndPlacement() {
