@@ -4,8 +4,8 @@
 #include "download/Fetchqueue.h"
 #include "download/Folderscan.h"
 
-#include <QSet>
 #include <QCoreApplication>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 

@@ -143,7 +143,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
         const int smallest = m_settings.ValueInt(Number::Kleiner);
         const int largest = m_settings.ValueInt(Number::Groesser);
         std::optional<Httpreply> head;
-        if (!m_nohead) {
+        if (!m_nohead && !turn->onerequest) {
             try {
                 head = co_await client->Head(order.url);
             } catch (const Httperror &error) {
@@ -152,7 +152,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
                 m_nohead = true;
             }
         }
-        result.headrefused = !head;
+        result.headrefused = !head && !turn->onerequest;
         if (head) {
             result.filelen = head->contentlength;
             result.answer = Judge(*head, smallest, largest);
@@ -190,7 +190,8 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
             if (!scan.Found())
                 body->Write(part);
         };
-        // Without HEAD the same tests see the GET's headers; a refused answer's body is not read.
+        // Without HEAD (refused, or one request per image) the same tests see the GET's
+        // headers; a refused answer's body is not taken.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
         const Http::Headercheck check = [this, &result, turn, smallest, largest](const Httpreply &headers) {
             result.filelen = headers.contentlength;

@@ -4,8 +4,8 @@
 #include "download/Outcome.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -81,6 +81,9 @@ struct Fetchturn {
     bool live = false;
     bool dropped = false;
     bool sizecaption = true; // an accepted answer shows "Downloadgröße: " while live
+    // Asked with GET alone, the answer tests applied to its headers (a body they refuse is
+    // not taken): one request per image where several connections fetch ahead.
+    bool onerequest = false;
 };
 
 // The steps of fetching one image and the status operations every download run reports

@@ -49,6 +49,9 @@ void Fetchqueue::Start(qint64 position, const Fetchorder &order, Http *client, b
     slot->client = client;
     slot->ahead = ahead;
     slot->turn->sizecaption = Sizecaption;
+    // With several connections the requests go ahead of their turn anyway: one GET per image
+    // tells what HEAD and GET would, in half the round trips.
+    slot->turn->onerequest = m_connections > 1;
     m_slots[position] = slot;
     ++m_running;
     Startdetached(Run(m_self, slot)); // it ends by itself and tells through Settled

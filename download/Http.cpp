@@ -111,9 +111,11 @@ void Http::Armdeadline() {
 }
 
 void Http::Stopreply(Stop reason) {
-    if (!m_reply || m_stop != Stop::None)
+    if (!m_reply || (m_stop != Stop::None && m_stop != Stop::Refused))
         return;
-    m_stop = reason;
+    // A refused answer whose body is being dropped keeps its refusal when it stalls.
+    if (m_stop == Stop::None)
+        m_stop = reason;
     // Queued: aborting finishes the reply, which resumes the waiting run; that must not
     // happen inside the signal that asked for the stop.
     QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
@@ -201,7 +203,11 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
             pending->done = true;
             if (std::exception_ptr failure = Runheadercheck(reply, pending->check)) {
                 sinkfailure = failure;
-                Stopreply(Stop::Sinkfailed);
+                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                if (length.isValid() && length.toLongLong() <= Drainlimit)
+                    m_stop = Stop::Refused; // read to its end and dropped: the connection stays
+                else
+                    Stopreply(Stop::Sinkfailed);
             }
         });
     }
@@ -251,6 +257,7 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     case Stop::Aborted:
         throw Httperror(QStringLiteral("Anfrage abgebrochen"), 0);
     case Stop::Sinkfailed:
+    case Stop::Refused:
         std::rethrow_exception(sinkfailure);
     case Stop::None:
         break;

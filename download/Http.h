@@ -75,7 +75,9 @@ public:
     using Sink = std::function<void(QByteArrayView part)>;
     // Sees the answer's status line and headers (no body yet) once they are there, before any
     // of the body is read, after the status rules below let them through. An exception it
-    // throws ends the request and is raised by Get.
+    // (or those rules) throws ends the request and is raised by Get; a short announced body
+    // (up to Drainlimit) is read and dropped first, so that the connection stays open for the
+    // next request; a longer one, or one without a length, is not read (the connection closes).
     using Headercheck = std::function<void(const Httpreply &headers)>;
 
     QCoro::Task<Httpreply> Head(QString url);
@@ -85,6 +87,7 @@ public:
     // whatever the body's size.
     QCoro::Task<Httpreply> Get(QString url, qint64 limit = -1, Progress progress = {}, Sink sink = {},
                                Headercheck check = {});
+    static constexpr qint64 Drainlimit = 16 * 1024;
     // The most body bytes held in memory at once while a body is passed to a sink.
     static constexpr qint64 Readbuffer = 256 * 1024;
 
@@ -97,7 +100,7 @@ public:
 
 private:
     enum class Verb { Head, Get };
-    enum class Stop { None, Connecttimeout, Timeout, Toolong, Toolarge, Aborted, Sinkfailed };
+    enum class Stop { None, Connecttimeout, Timeout, Toolong, Toolarge, Aborted, Sinkfailed, Refused };
     QCoro::Task<Httpreply> Send(Verb verb, QString url, qint64 limit, Progress progress, Sink sink,
                                 Headercheck check);
     void Stopreply(Stop reason);

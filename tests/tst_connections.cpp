@@ -34,7 +34,8 @@ void Script(Scriptedserver &server) {
     Answer html = Answer::Image("<HTML>" + QByteArray(9000, 'x'));           // an image that is a page
     serve(7, html);
     Answer shorter = Answer::Image(Jpegofsize(9000));
-    shorter.headannounced = 9500; // HEAD and GET disagree
+    shorter.announced = 9500; // less than announced, then the connection closes
+    shorter.keepalive = false;
     serve(8, shorter);
     serve(9, Answer::Status("HTTP/1.1 500 Internal Server Error"));
     Answer stalled = Answer::Image(Jpegofsize(9000));
@@ -50,6 +51,15 @@ void Script(Scriptedserver &server) {
     serve(15, cut);
     serve(17, Answer::Status("HTTP/1.1 302 Found"));
     serve(19, Answer::Image(Jpegofsize(150000))); // a large body
+    Answer unannounced = Answer::Image(Jpegofsize(9100));
+    unannounced.contentlength = false; // no length: the body ends with the connection
+    unannounced.keepalive = false;
+    unannounced.statusline = "HTTP/1.0 200 OK"; // as the servers that send no length speak
+    serve(21, unannounced);
+    Answer errorpage = Answer::Status("HTTP/1.1 403 Forbidden");
+    errorpage.body = "<html><body>" + QByteArray(30000, 'x') + "</body></html>"; // not read
+    errorpage.headers << "Content-Type: text/html";
+    serve(22, errorpage);
     // 25 to 27 are not on the server at all: 404 from the scripted server.
     for (int number = 25; number <= 27; ++number)
         server.Serve(Serverdir + Name(number), Answer::Status("HTTP/1.1 404 Not Found"));
@@ -149,8 +159,49 @@ private slots:
         QCOMPARE(parallel.files, single.files); // byte for byte, and no temporary file left
         QCOMPARE(parallel.telestart, single.telestart);
         QCOMPARE(parallel.clears, single.clears);
-        QCOMPARE(parallel.requests, single.requests); // nothing fetched twice, nothing skipped fetched
-        QVERIFY2(parallel.connections > single.connections, "the requests went over several connections");
+        // One GET per image where one connection asks HEAD, then GET for what it accepts:
+        // nothing asked twice, nothing skipped asked.
+        QStringList asked, once;
+        for (const QByteArray &request : single.requests)
+            asked << QString::fromLatin1(request.mid(request.indexOf(' ') + 1));
+        asked.removeDuplicates();
+        asked.sort();
+        for (const QByteArray &request : parallel.requests) {
+            QVERIFY2(request.startsWith("GET "), request.constData());
+            once << QString::fromLatin1(request.mid(4));
+        }
+        once.sort();
+        // Qt's client sends a request again when a reused connection closes under an answer
+        // without a length (it cannot tell the end from a stale connection).
+        const QString unannounced = Serverdir + Name(21);
+        if (once.count(unannounced) == 2)
+            once.removeOne(unannounced);
+        QCOMPARE(once, asked);
+        QVERIFY2(parallel.connections >= connections, "the requests went over several connections");
+    }
+
+    // HEAD and GET that disagree on the length: one connection believes HEAD and refuses the
+    // body; one GET per image sees only its own answer, which is whole.
+    void headAndGetThatDisagree_data() {
+        QTest::addColumn<int>("connections");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("HEAD, then GET")
+            << 1
+            << "N00000001.jpg 9000 Bytes empfangen, angekündigt waren 9500 Bytes: "
+               "nicht gespeichert";
+        QTest::newRow("one GET") << 4 << "Nur HTML: N00000001.jpg (9000) Bytes";
+    }
+    void headAndGetThatDisagree() {
+        QFETCH(int, connections);
+        QFETCH(QString, line);
+        Fixture fixture(connections);
+        Answer shorter = Answer::Image(Jpegofsize(9000));
+        shorter.headannounced = 9500;
+        fixture.server.Serve(Serverdir + Name(1), shorter);
+        fixture.settings.setValueInt(Number::Teleend, 1);
+        const Seen seen = fixture.Run();
+        QCOMPARE(seen.lines, QStringList{line});
+        QCOMPARE(seen.files.contains("Bilder/" + Name(1)), connections > 1);
     }
 
     // The whole-directory walk: duplicates, a refused link, a present image and both cameras.

@@ -407,6 +407,61 @@ private slots:
         QCOMPARE(Request(http, server.Url("/fast.jpg"), true).body, QByteArray("fast"));
     }
 
+    // Answers the header check refuses: a short body is read and dropped, so the next request
+    // goes on the same connection; a long one is not read, its connection closes.
+    void aRefusedAnswerKeepsItsConnectionWhenShort_data() {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("connections"); // 2: the refused answer's connection closed
+        Answer missing = Answer::Status("HTTP/1.1 404 Not Found");
+        missing.body = "<html><body>not here</body></html>";
+        QTest::newRow("404 with its page") << missing << "HTTP/1.1 404 Not Found" << 1;
+        QTest::newRow("a page instead of an image")
+            << Answer::Image("<html>moved</html>", "text/html") << "refused" << 1;
+        Answer unannounced = Answer::Image(QByteArray(3000, 'x'), "text/html");
+        unannounced.contentlength = false;
+        unannounced.statusline = "HTTP/1.0 200 OK";
+        unannounced.keepalive = false;
+        QTest::newRow("no length, short") << unannounced << "refused" << 2; // closed by the server
+        QTest::newRow("a long page") << Answer::Image(QByteArray(2000000, 'x'), "text/html") << "refused"
+                                     << 2;
+        Answer forbidden = Answer::Status("HTTP/1.1 403 Forbidden");
+        forbidden.body = QByteArray(2000000, 'x');
+        QTest::newRow("a long error page") << forbidden << "HTTP/1.1 403 Forbidden" << 2;
+    }
+    void aRefusedAnswerKeepsItsConnectionWhenShort() {
+        QFETCH(Answer, answer);
+        QFETCH(QString, error);
+        QFETCH(int, connections);
+        Scriptedserver server;
+        server.Serve("/a.jpg", answer);
+        server.Serve("/b.jpg", Answer::Image("b"));
+        Http http;
+        http.Setreadtimeout(5000);
+        QString raised;
+        bool bodytaken = false;
+        auto run = [&]() -> QCoro::Task<> {
+            try {
+                co_await http.Get(
+                    server.Url("/a.jpg"), -1, {}, [&](QByteArrayView) { bodytaken = true; },
+                    [](const Httpreply &headers) {
+                        if (!headers.contenttype.startsWith(QStringLiteral("image/")))
+                            throw Error(QStringLiteral("refused"));
+                    });
+            } catch (const Error &failure) {
+                raised = failure.message();
+            }
+        };
+        QCoro::waitFor(run());
+        QCOMPARE(raised, error);
+        QVERIFY(!bodytaken);
+        QCOMPARE(Request(http, server.Url("/b.jpg"), true).body, QByteArray("b"));
+        if (connections == 1)
+            QCOMPARE(server.Connections(), 1);
+        else // Qt's client may ask again on a fresh connection where one closes under an answer
+            QVERIFY(server.Connections() >= connections);
+    }
+
     void aSinkTakesTheBodyPartByPart_data() {
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<bool>("refuse"); // the sink throws at the first part

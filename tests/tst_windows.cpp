@@ -841,9 +841,9 @@ private slots:
         QTest::addColumn<int>("connections");
         QTest::addColumn<bool>("afterhead"); // the close comes as the first HEAD is answered
         QTest::newRow("one connection, the HEAD under way") << 1 << false;
-        QTest::newRow("four connections, three of them ahead, the HEADs under way") << 4 << false;
+        QTest::newRow("four connections, three of them ahead, the requests under way") << 4 << false;
         QTest::newRow("one connection, right after the HEAD, before the GET") << 1 << true;
-        QTest::newRow("four connections, right after the first HEAD, before its GET") << 4 << true;
+        QTest::newRow("four connections, right after the first answer's headers") << 4 << true;
     }
     void closingDuringARunEndsTheRunFirst() {
         // Either every answer waits 3 s, or every body would trickle for 4.5 s.
@@ -883,8 +883,9 @@ private slots:
         QVERIFY(!window.Running());
         if (!afterhead)
             QCOMPARE(server.Requests().size(), connections); // no further number was begun
+        // One connection closes between HEAD and GET; with more, the one GET is aborted.
         for (const Scriptedserver::Request &request : server.Requests())
-            QVERIFY2(request.method != "GET" || !request.path.endsWith("N00000001.jpg"),
+            QVERIFY2(connections > 1 || request.method != "GET" || !request.path.endsWith("N00000001.jpg"),
                      request.head.constData());
         for (const char *name : {"N00000001.jpg", "N00000002.jpg", "N00000003.jpg", "N00000004.jpg"})
             QVERIFY(!m_folder->Exists(QStringLiteral("Bilder/") + QLatin1String(name)));
