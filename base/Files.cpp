@@ -115,6 +115,7 @@ Safefile::~Safefile() {
 void Safefile::Write(QByteArrayView bytes) {
     if (m_descriptor < 0)
         throw Error(Writefailure(m_path, EBADF));
+    m_synced = false;
     const char *data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -130,13 +131,19 @@ void Safefile::Write(QByteArrayView bytes) {
     }
 }
 
-void Safefile::Commit() {
+void Safefile::Sync() {
     if (m_descriptor < 0)
         throw Error(Writefailure(m_path, EBADF));
-    // The data reaches the disk before the name moves: after a crash or power cut the name
-    // holds either the old file or the complete new one.
     if (::fdatasync(m_descriptor) != 0)
         Fail(errno);
+    m_synced = true;
+}
+
+void Safefile::Commit() {
+    // The data reaches the disk before the name moves: after a crash or power cut the name
+    // holds either the old file or the complete new one.
+    if (!m_synced)
+        Sync();
     const int descriptor = m_descriptor;
     m_descriptor = -1;
     if (::close(descriptor) != 0)

@@ -38,6 +38,9 @@ public:
     Safefile &operator=(const Safefile &) = delete;
 
     void Write(QByteArrayView bytes);
+    // Brings the data written so far to the disk (the slow part of Commit), so that Commit
+    // after it only renames; a caller may do it ahead of the moment the name must move.
+    void Sync();
     void Commit();
     // Removes the temporary file; the file at path stays as it was.
     void Discard();
@@ -52,6 +55,7 @@ private:
     QByteArray m_temporary; // encoded for the system calls
     int m_descriptor = -1;
     qint64 m_size = 0;
+    bool m_synced = false;
 };
 
 // Creates folder with all missing parents. Returns the folders it created, deepest last, so

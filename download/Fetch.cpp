@@ -36,6 +36,11 @@ Fetchedbody::~Fetchedbody() {
     Removecreated(m_created);
 }
 
+QCoro::Task<> Fetchedbody::Sync() {
+    const std::function<void()> sync = [this] { m_file->Sync(); };
+    co_await Offthread(sync);
+}
+
 QCoro::Task<> Fetchedbody::Store() {
     const std::function<void()> commit = [this] { m_file->Commit(); };
     co_await Offthread(commit);
@@ -223,6 +228,8 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
             throw Error(QStringLiteral("%1 Bytes empfangen, angekündigt waren %2 Bytes: nicht gespeichert")
                             .arg(answer.received)
                             .arg(result.filelen));
+        // The wait for the disk while the body may still wait for its turn, not in it.
+        co_await body->Sync();
         result.body = std::move(body);
     } catch (const std::exception &error) {
         result.failure = Errortext(error);

@@ -31,6 +31,9 @@ public:
     Fetchedbody &operator=(const Fetchedbody &) = delete;
 
     void Write(QByteArrayView part) { m_file->Write(part); }
+    // Brings the body to the disk (in a worker thread) ahead of Store, which then only gives
+    // it its name. Throws Error.
+    QCoro::Task<> Sync();
     // Gives the body its name once it is on the disk; the wait for the disk (sync and rename)
     // runs in a worker thread, so the window goes on meanwhile. Throws Error.
     QCoro::Task<> Store();
