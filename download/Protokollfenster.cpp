@@ -11,18 +11,25 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 Tprotokollfenster::Tprotokollfenster(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Protokollfenster"));
     setWindowTitle(tr("Protokoll"));
     setModal(false);
-    Lines = new QListWidget(this);
+    m_model = new Protocollines(this);
+    m_model->Tint = [this](const QColor &colour) { return Linetint(colour); };
+    Lines = new QListView(this);
     Lines->setObjectName(QStringLiteral("Lines"));
+    Lines->setModel(m_model);
+    Lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Lines->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Lines->setUniformItemSizes(true);
     Lines->setToolTip(tr("Die Zeilen des Protokolls dieses Programmlaufs; markierte Zeilen "
@@ -52,13 +59,23 @@ Tprotokollfenster::Tprotokollfenster(QWidget *parent) : QDialog(parent) {
 }
 
 void Tprotokollfenster::Append(const QString &line, const QColor &colour) {
-    auto *item = new QListWidgetItem(line, Lines);
-    if (colour.isValid()) {
-        item->setData(Qt::UserRole, colour);
-        item->setBackground(Linetint(colour));
-    }
-    if (Lines->count() > 1 && Lines->currentRow() < 0)
+    m_pending.append(Protocollines::Line{line, colour});
+    if (!std::exchange(m_flushqueued, true))
+        QMetaObject::invokeMethod(this, &Tprotokollfenster::Flush, Qt::QueuedConnection);
+}
+
+void Tprotokollfenster::Flush() {
+    m_flushqueued = false;
+    const QScrollBar *bar = Lines->verticalScrollBar();
+    const bool atend = bar->value() == bar->maximum();
+    m_model->Add(std::exchange(m_pending, {}));
+    if (isVisible() && atend)
         Lines->scrollToBottom();
+}
+
+void Tprotokollfenster::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    Lines->scrollToBottom(); // lines added while hidden did not move it
 }
 
 QColor Tprotokollfenster::Linetint(const QColor &colour) {
@@ -74,26 +91,19 @@ QColor Tprotokollfenster::Linetint(const QColor &colour) {
 void Tprotokollfenster::changeEvent(QEvent *event) {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
         m_tints.clear();
-        for (int row = 0; row < Lines->count(); ++row) {
-            QListWidgetItem *item = Lines->item(row);
-            const QVariant colour = item->data(Qt::UserRole);
-            if (colour.isValid())
-                item->setBackground(Linetint(colour.value<QColor>()));
-        }
+        m_model->Retint();
     }
     QDialog::changeEvent(event);
 }
 
 void Tprotokollfenster::Copylines() {
     QStringList texts;
-    for (int row = 0; row < Lines->count(); ++row) {
-        if (Lines->item(row)->isSelected())
-            texts << Lines->item(row)->text();
-    }
-    if (texts.isEmpty()) {
-        for (int row = 0; row < Lines->count(); ++row)
-            texts << Lines->item(row)->text();
-    }
+    QModelIndexList selected = Lines->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end());
+    for (const QModelIndex &row : selected)
+        texts << m_model->Text(row.row());
+    if (texts.isEmpty())
+        texts = m_model->Texts();
     QApplication::clipboard()->setText(texts.join(u'\n'));
 }
 
@@ -106,12 +116,9 @@ QCoro::Task<> Tprotokollfenster::Saveclick() {
     const std::optional<QString> path = co_await m_dialogs->Savefile(choice);
     if (!path)
         co_return;
-    QStringList texts;
-    for (int row = 0; row < Lines->count(); ++row)
-        texts << Lines->item(row)->text();
     std::optional<QString> failure;
     try {
-        Writelines(*path, texts);
+        Writelines(*path, m_model->Texts());
     } catch (const std::exception &error) {
         failure = Errortext(error);
     }

@@ -21,15 +21,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -809,16 +812,20 @@ private slots:
                                          "<span style='color:#c00000'>1 Fehler</span>"));
 
         // The protocol window had every line as it was written, outcome lines tinted.
-        QCOMPARE(protocol.Lines->count(), 7);
-        QCOMPARE(protocol.Lines->item(3)->text(), QStringLiteral("Nur HTML: N00000001.jpg (9000) Bytes"));
+        const Protocollines &model = protocol.Model();
+        QTRY_COMPARE(model.rowCount(), 7);
+        QCOMPARE(model.Text(3), QStringLiteral("Nur HTML: N00000001.jpg (9000) Bytes"));
         const QPalette &lines = protocol.Lines->palette();
         const auto tint = [&lines](const QColor &colour) {
             return Tint(colour, lines.color(QPalette::Base), lines.color(QPalette::Text), 70).rgb();
         };
-        QCOMPARE(protocol.Lines->item(3)->background().color().rgb(), tint(QColor(0, 255, 0)));
-        QCOMPARE(protocol.Lines->item(4)->background().color().rgb(), tint(QColor(255, 0, 255)));
-        QVERIFY(protocol.Lines->item(4)->background().color() != lines.color(QPalette::Base));
-        QCOMPARE(protocol.Lines->item(0)->background().style(), Qt::NoBrush);
+        const auto background = [&model](int row) {
+            return model.data(model.index(row), Qt::BackgroundRole).value<QBrush>().color();
+        };
+        QCOMPARE(background(3).rgb(), tint(QColor(0, 255, 0)));
+        QCOMPARE(background(4).rgb(), tint(QColor(255, 0, 255)));
+        QVERIFY(background(4) != lines.color(QPalette::Base));
+        QVERIFY(!model.data(model.index(0), Qt::BackgroundRole).isValid());
         window.findChild<QAction *>("Protokollanzeigen1")->trigger();
         QVERIFY(protocol.isVisible());
         QVERIFY(!protocol.isModal());
@@ -835,6 +842,41 @@ private slots:
         window.Outcome(1, QStringLiteral("N00000777.jpg"), Outcomekind::Present);
         QCOMPARE(window.Status->Tooltip(1), QStringLiteral("N00000777.jpg: schon vorhanden"));
         QCOMPARE(window.Status->Tooltip(2), Outcomelegend());
+    }
+
+    // Lines arrive once per turn of the event loop, in one insert; the view follows the end
+    // only while shown and not scrolled away by the user.
+    void theProtocolWindowAddsLinesInBatchesAndFollowsTheEnd() {
+        Tprotokollfenster protocol;
+        QSignalSpy inserted(&protocol.Model(), &QAbstractItemModel::rowsInserted);
+        for (int line = 0; line < 500; ++line)
+            protocol.Append(
+                QStringLiteral("N%1.jpg HTTP/1.1 404 Not Found").arg(line, 8, 10, QLatin1Char('0')),
+                QColor(255, 0, 255));
+        QCOMPARE(protocol.Model().rowCount(), 0); // not yet: hidden, the turn goes on
+        QTRY_COMPARE(protocol.Model().rowCount(), 500);
+        QCOMPARE(inserted.size(), 1);
+
+        protocol.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&protocol));
+        QScrollBar *bar = protocol.Lines->verticalScrollBar();
+        QTRY_COMPARE(bar->value(), bar->maximum()); // opened at the end
+        protocol.Append(QStringLiteral("Ende: heute"), QColor());
+        QTRY_COMPARE(protocol.Model().rowCount(), 501);
+        QTRY_COMPARE(bar->value(), bar->maximum()); // followed
+        bar->setValue(10);                          // the user reads further up
+        protocol.Append(QStringLiteral("Start: heute"), QColor());
+        QTRY_COMPARE(protocol.Model().rowCount(), 502);
+        QTest::qWait(20);
+        QCOMPARE(bar->value(), 10); // left where the user is
+
+        // Copy takes the selected lines in their order, else all.
+        protocol.Lines->selectionModel()->select(protocol.Model().index(3), QItemSelectionModel::Select);
+        protocol.Lines->selectionModel()->select(protocol.Model().index(1), QItemSelectionModel::Select);
+        protocol.Copylines();
+        QCOMPARE(
+            QApplication::clipboard()->text(),
+            QStringLiteral("N00000001.jpg HTTP/1.1 404 Not Found\nN00000003.jpg HTTP/1.1 404 Not Found"));
     }
 
     void closingDuringARunEndsTheRunFirst_data() {
