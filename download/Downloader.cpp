@@ -120,7 +120,12 @@ QList<Http *> Downloader::Provideclients() {
     const int count = Connections(m_settings);
     while (int(m_moreclients.size()) < count - 1)
         m_moreclients.push_back(std::make_unique<Http>());
-    return Allclients().first(count);
+    // Over TLS several connections become one HTTP/2 connection where the server speaks it;
+    // one connection speaks HTTP/1.1 as designed.
+    const QList<Http *> clients = Allclients().first(count);
+    for (Http *client : clients)
+        client->Sharehttp2(count > 1 ? &m_http : nullptr);
+    return clients;
 }
 
 bool Downloader::Havenumber(Camera camera, qint64 number, const QString &folder, const QString &name) {

@@ -2,6 +2,7 @@
 
 #include "download/Proxy.h"
 
+#include <QHash>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -43,11 +44,45 @@ QCoro::Task<Httpreply> Http::Get(QString url, qint64 limit, Progress progress, S
 }
 
 namespace {
+// The usual reason phrase of an HTTP status.
+QString Reasonphrase(int code) {
+    static const QHash<int, const char *> phrases{
+        {200, "OK"},
+        {203, "Non-Authoritative Information"},
+        {204, "No Content"},
+        {206, "Partial Content"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {303, "See Other"},
+        {304, "Not Modified"},
+        {307, "Temporary Redirect"},
+        {308, "Permanent Redirect"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {406, "Not Acceptable"},
+        {408, "Request Timeout"},
+        {410, "Gone"},
+        {416, "Range Not Satisfiable"},
+        {429, "Too Many Requests"},
+        {500, "Internal Server Error"},
+        {501, "Not Implemented"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
+        {504, "Gateway Timeout"},
+    };
+    return QString::fromLatin1(phrases.value(code, ""));
+}
+
 // The status line and headers of reply as far as they are there.
 void Readheaders(QNetworkReply *reply, Httpreply &answer) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     answer.code = status.isValid() ? status.toInt() : 0;
-    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    if (reason.isEmpty()) // HTTP/2 sends none: the line names the status as HTTP/1.1 does
+        reason = Reasonphrase(answer.code);
     answer.statusline = QStringLiteral("HTTP/1.1 %1 %2").arg(answer.code).arg(reason);
     answer.contenttype = QString::fromLatin1(reply->rawHeader("Content-Type"));
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -85,6 +120,12 @@ std::exception_ptr Runheadercheck(QNetworkReply *reply, const Http::Headercheck 
     return nullptr;
 }
 } // namespace
+
+void Http::Sharehttp2(Http *first) {
+    m_first = first;
+    if (first)
+        first->m_http2seen = false; // a new walk: the server may have changed
+}
 
 void Http::Abort() {
     Stopreply(Stop::Aborted);
@@ -130,7 +171,8 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
 
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    const bool tls = request.url().scheme() == QLatin1String("https");
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, m_first && tls);
     request.setRawHeader("Accept", "text/html, */*");
     request.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
     // Without this Qt asks for compressed bodies and unpacks them: the stored bytes and the
@@ -138,7 +180,8 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     request.setRawHeader("Accept-Encoding", "identity");
 
     m_stop = Stop::None;
-    QNetworkReply *reply = verb == Verb::Head ? m_manager.head(request) : m_manager.get(request);
+    QNetworkAccessManager &manager = m_first && tls && m_first->m_http2seen ? m_first->m_manager : m_manager;
+    QNetworkReply *reply = verb == Verb::Head ? manager.head(request) : manager.get(request);
     m_reply = reply;
     reply->setReadBufferSize(Readbuffer); // the server waits while the run cannot take more
 
@@ -238,6 +281,8 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     m_reply = nullptr;
 
     Readheaders(reply, answer);
+    if (m_first && reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool())
+        m_first->m_http2seen = true;
 
     switch (m_stop) {
     case Stop::Connecttimeout:

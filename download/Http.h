@@ -42,9 +42,10 @@ private:
     QString m_location;
 };
 
-// The HTTP client of one owner. HTTP/1.1, the environment's proxy (Environmentproxy), cookies kept for the
-// program run, the connection kept alive between requests to one server, redirects never followed. Requests
-// are awaited from coroutines: while one waits, the event loop serves the window.
+// The HTTP client of one owner. HTTP/1.1 (HTTP/2 over TLS where Sharehttp2 allows), the environment's proxy
+// (Environmentproxy), cookies kept for the program run, the connection kept alive between requests to one
+// server, redirects never followed. Requests are awaited from coroutines: while one waits, the event loop
+// serves the window.
 //
 // Errors are raised as Httperror: a failed connection, a time-out, a redirect status (3xx
 // other than 304) and a status of 400 or above, whose message is the status line
@@ -91,6 +92,11 @@ public:
     // The most body bytes held in memory at once while a body is passed to a sink.
     static constexpr qint64 Readbuffer = 256 * 1024;
 
+    // The clients of a run on several connections: each may speak HTTP/2 over TLS, and once
+    // one of them is answered over HTTP/2, all send through first's connections from then on,
+    // so that their requests share one connection (up to the server's stream limit). first
+    // outlives them; nullptr: HTTP/1.1 only, on the client's own connections.
+    void Sharehttp2(Http *first);
     // Ends the request under way with an error; nothing when idle.
     void Abort();
     // A request still running at deadline ends with "Anfrage abgebrochen", and so does every
@@ -107,6 +113,8 @@ private:
     void Armdeadline();
 
     QNetworkAccessManager m_manager;
+    Http *m_first = nullptr;  // see Sharehttp2
+    bool m_http2seen = false; // (of a first) a client was answered over HTTP/2
     QPointer<QNetworkReply> m_reply;
     Stop m_stop = Stop::None;
     int m_timeout = 1000;

@@ -2,10 +2,12 @@
 #include "download/Downloader.h"
 #include "download/Registry.h"
 #include "support/Fixtures.h"
+#include "support/Nginx.h"
 #include "support/Runfixture.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -202,6 +204,60 @@ private slots:
         const Seen seen = fixture.Run();
         QCOMPARE(seen.lines, QStringList{line});
         QCOMPARE(seen.files.contains("Bilder/" + Name(1)), connections > 1);
+    }
+
+    // Over HTTPS with HTTP/2 (nginx): one connection asks HEAD and GET over HTTP/1.1 as
+    // designed; several send one GET per image over HTTP/2, sharing a connection once the
+    // server has spoken it. The same lines, marks and files.
+    void http2ShowsWhatOneConnectionShows() {
+        Nginx nginx;
+        const QString dir = QStringLiteral("/raw/");
+        nginx.Settype(QStringLiteral("N00000004.jpg"), QStringLiteral("text/html")); // a page
+        const QString missing = nginx.Start();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        nginx.Trust();
+        for (int number = 1; number <= 40; ++number)
+            nginx.Put("raw/" + Name(number), Jpegofsize(7000 + number * 211));
+        QFile::remove(nginx.Root() + "raw/" + Name(2));  // 404
+        QFile::remove(nginx.Root() + "raw/" + Name(26)); // 404
+        nginx.Put("raw/" + Name(4), "<html><body>moved</body></html>");
+        nginx.Put("raw/" + Name(5), Jpegofsize(300000));               // above the window
+        nginx.Put("raw/" + Name(6), Jpegofsize(3000));                 // below the window
+        nginx.Put("raw/" + Name(7), "<HTML>" + QByteArray(9000, 'x')); // an image that is a page
+        auto run = [&nginx, &dir](int connections) {
+            Fixture fixture(connections);
+            fixture.settings.setUrltext(nginx.Url(dir));
+            fixture.settings.setValueInt(Number::Timeout, 5000);
+            fixture.settings.setValueInt(Number::Teleend, 40);
+            return fixture.Run();
+        };
+        const Seen single = run(1);
+        const QStringList singlelog = nginx.Log();
+        const Seen parallel = run(8);
+        const QStringList parallellog = nginx.Log().mid(singlelog.size());
+
+        QCOMPARE(single.lines.size(), 40);
+        QVERIFY(single.lines.contains("N00000002.jpg HTTP/1.1 404 Not Found"));
+        QVERIFY(single.lines.contains("N00000004.jpg wurde nicht gefunden"));
+        QCOMPARE(parallel.lines, single.lines);
+        QCOMPARE(parallel.marks, single.marks);
+        QCOMPARE(parallel.files, single.files);
+        QCOMPARE(parallel.telestart, single.telestart);
+
+        // One connection: HTTP/1.1, HEAD then GET. Several: one GET each over HTTP/2, most of
+        // them on one connection.
+        QVERIFY(std::all_of(singlelog.begin(), singlelog.end(),
+                            [](const QString &line) { return line.startsWith("HTTP/1.1 "); }));
+        const qsizetype asked = singlelog.filter(" HEAD ").size();
+        QVERIFY(asked >= 35);
+        QCOMPARE(parallellog.size(), asked);
+        QMap<QString, int> perconnection;
+        for (const QString &line : parallellog) {
+            QVERIFY2(line.startsWith("HTTP/2.0 ") && line.contains(" GET "), qPrintable(line));
+            ++perconnection[line.section(u' ', 1, 1)];
+        }
+        QVERIFY2(std::ranges::max(perconnection.values()) >= asked - 8, qPrintable(parallellog.join(u'\n')));
     }
 
     // The whole-directory walk: duplicates, a refused link, a present image and both cameras.
