@@ -1,6 +1,6 @@
 // Measuring tool for bench/run: the program's own code paths without a window.
 //   orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest KB] [--window] [--connections
-//   N]
+//   N] [--cafile FILE]
 //                                               range download of NAC numbers FIRST..LAST
 //   orbelin_bench scan FOLDER                   Markfolder over a tree, then Imagepresent lookups
 //   orbelin_bench decode FILE...                the preview decode of each file
@@ -32,6 +32,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -89,6 +91,13 @@ public:
     QImage picture;
 };
 
+// Trusts the certificates in file for every TLS connection of this process.
+void Trust(const QString &file) {
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(QSslCertificate::fromPath(file));
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
 // What a range measurement is asked for, from the options after URL FOLDER FIRST LAST.
 struct Rangeoptions {
     bool stall = false;  // time the event loop's longest silence (a 1 ms timer, which costs CPU)
@@ -109,6 +118,8 @@ struct Rangeoptions {
                 smallest = options[++i].toInt();
             else if (options[i] == QLatin1String("--connections") && i + 1 < options.size())
                 connections = options[++i].toInt();
+            else if (options[i] == QLatin1String("--cafile") && i + 1 < options.size())
+                Trust(options[++i]); // a benchmark server's own certificate
             else
                 return false;
         }
@@ -394,7 +405,7 @@ int main(int argc, char *argv[]) {
     if (command == QLatin1String("preview") && args.size() == 1)
         return Preview(args);
     std::fprintf(stderr, "usage: orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest "
-                         "KB] [--window] [--connections N] |\n"
+                         "KB] [--window] [--connections N] [--cafile FILE] |\n"
                          "       scan FOLDER | decode FILE... | lists FOLDER |\n"
                          "       previewfiles FOLDER | preview FILE\n");
     return 2;
