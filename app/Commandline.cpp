@@ -287,19 +287,20 @@ int Runcommandline(int argc, char *argv[]) {
     QDir().mkpath(folders.Settingsfolder);
     QLockFile lock(folders.Settingsfolder + QStringLiteral("orbelindownloader.lock"));
     if (!lock.tryLock(options.waitseconds * 1000)) {
-        Printline(stderr,
-                  QStringLiteral("orbelindownloader: ") +
-                      QCoreApplication::translate("Commandline", "ein anderes Programm benutzt die Einstellungen in %1")
-                          .arg(folders.Settingsfolder));
+        Printline(stderr, QStringLiteral("orbelindownloader: ") +
+                              QCoreApplication::translate(
+                                  "Commandline", "ein anderes Programm benutzt die Einstellungen in %1")
+                                  .arg(folders.Settingsfolder));
         return Exitlocked;
     }
 
     Plainsettings settings;
     if (!Readsettingsfile(folders.Settingsfile, settings)) {
-        Printline(stderr, QStringLiteral("orbelindownloader: ") +
-                              QCoreApplication::translate("Commandline", "keine Einstellungen in %1; bitte zuerst im "
-                                                                         "Programmfenster einstellen (Strg+E)")
-                                  .arg(folders.Settingsfile));
+        Printline(stderr,
+                  QStringLiteral("orbelindownloader: ") +
+                      QCoreApplication::translate("Commandline", "keine Einstellungen in %1; bitte zuerst im "
+                                                                 "Programmfenster einstellen (Strg+E)")
+                          .arg(folders.Settingsfile));
         return Exitusage;
     }
 

@@ -92,8 +92,7 @@ QCoro::Task<> Listexchange::Exportlists() {
         const QString question =
             present.size() == 1
                 ? tr("%1 existiert schon in %2.\rÜberschreiben?").arg(present[0], folder)
-                : tr("%1 und %2 existieren schon in %3.\rÜberschreiben?")
-                      .arg(present[0], present[1], folder);
+                : tr("%1 und %2 existieren schon in %3.\rÜberschreiben?").arg(present[0], present[1], folder);
         const bool overwrite = co_await m_dialogs.Ask(question);
         if (!overwrite)
             co_return;
@@ -131,8 +130,7 @@ QCoro::Task<std::optional<qint64>> Listexchange::Readlist(QString path, Camera c
         count.reset();
     }
     if (!count)
-        co_await m_dialogs.Tell(Dialogs::Kind::Error,
-                                tr("Datei %1 kann nicht geöffnet werden !").arg(path));
+        co_await m_dialogs.Tell(Dialogs::Kind::Error, tr("Datei %1 kann nicht geöffnet werden !").arg(path));
     co_return count;
 }
 
@@ -160,10 +158,9 @@ QCoro::Task<> Listexchange::Importlists(bool init) {
     if (nacs)
         m_settings.setValueInt(Number::Telestart, int(*nacs + 1));
     if (!init)
-        co_await m_dialogs.Tell(Dialogs::Kind::Information,
-                                tr("Dateien eingelesen: %1 WAC und %2 NAC Einträge")
-                                    .arg(wacs.value_or(0))
-                                    .arg(nacs.value_or(0)));
+        co_await m_dialogs.Tell(
+            Dialogs::Kind::Information,
+            tr("Dateien eingelesen: %1 WAC und %2 NAC Einträge").arg(wacs.value_or(0)).arg(nacs.value_or(0)));
 }
 
 QCoro::Task<bool> Listexchange::Writechosen(std::optional<QString> file, Camera camera, int highest) {
@@ -243,8 +240,7 @@ QCoro::Task<> Listexchange::Importinformation() {
     }
     co_await m_dialogs.Tell(
         Dialogs::Kind::Information,
-        tr("NAC Datei eingelesen: %1 NAC Einträge\rWählen Sie nun die WAC Datei aus.")
-            .arg(nacs.value_or(0)));
+        tr("NAC Datei eingelesen: %1 NAC Einträge\rWählen Sie nun die WAC Datei aus.").arg(nacs.value_or(0)));
     choice.title = tr("WAC Liste importieren");
     choice.folder = QFileInfo(*nacfile).path();
     choice.name = QFileInfo(*nacfile).fileName();
