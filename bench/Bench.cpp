@@ -2,18 +2,22 @@
 //   orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest KB] [--window] [--connections
 //   N] [--cafile FILE]
 //                                               range download of NAC numbers FIRST..LAST
+//   orbelin_bench path URL FOLDER [--window] [--connections N] [--cafile FILE]
+//                                               whole-directory download of the index page at URL
 //   orbelin_bench scan FOLDER                   Markfolder over a tree, then Imagepresent lookups
 //   orbelin_bench decode FILE...                the preview decode of each file
 //   orbelin_bench lists FOLDER                  list export/import over a tree, full-size lists
 //   orbelin_bench previewfiles FOLDER           writes large.jpg (4096 x 4096) and bomb.jpg there
 //   orbelin_bench preview FILE                  one preview, its time and the process's peak memory
 // Each prints "key=value" lines.
+#include "app/Wiring.h"
 #include "base/Folders.h"
 #include "download/Downloader.h"
 #include "download/Folderscan.h"
 #include "download/Http.h"
 #include "download/Orbelindownloadermain.h"
 #include "download/Preview.h"
+#include "download/Protokollfenster.h"
 #include "download/Registry.h"
 #include "download/Runtally.h"
 #include "download/Statusview.h"
@@ -140,7 +144,7 @@ void Pointsettings(Settingsvalues &settings, const QStringList &args, const Rang
 
 // Runs one range and prints its figures. counted() gives the numbers done so far, run()
 // starts the range and ends when it has ended.
-int Measurerange(const Rangeoptions &options, int count, const std::function<int()> &counted,
+int Measurerange(const Rangeoptions &options, const int &count, const std::function<int()> &counted,
                  const std::function<void()> &run, const Runtally &tally) {
     // The event loop's longest silence: a 1 ms timer that should fire every millisecond. It
     // runs only when asked, as its ticks cost CPU time of their own.
@@ -157,22 +161,38 @@ int Measurerange(const Rangeoptions &options, int count, const std::function<int
     });
 
     double middle = 0;
+    // The time of the first and of the last thousand places, sampled: the cost of a place
+    // must not grow with the places behind it.
+    QElapsedTimer wall;
+    const int block = count > 0 ? std::min(1000, std::max(1, count / 4)) : 1000;
+    qint64 firstbegin = -1, firstend = -1, lastbegin = -1, lastend = -1;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        if (counted() >= count / 2 && middle == 0)
+        const int done = counted();
+        if (done >= count / 2 && middle == 0)
             middle = Residentmb();
+        const qint64 now = wall.nsecsElapsed();
+        if (firstbegin < 0 && done >= 1)
+            firstbegin = now;
+        if (firstend < 0 && done >= 1 + block)
+            firstend = now;
+        if (lastbegin < 0 && done > block && done >= count - block - 1)
+            lastbegin = now;
+        if (lastend < 0 && lastbegin >= 0 && done >= count - 1)
+            lastend = now;
     });
-    sampler.start(50);
+    sampler.start(5);
 
     const double cpu0 = Cpums();
     const double resident0 = Residentmb();
-    QElapsedTimer wall;
     wall.start();
     ticks.start();
     if (options.stall)
         probe.start();
     run();
     probe.stop();
+    if (lastend < 0)
+        lastend = wall.nsecsElapsed();
     const double seconds = wall.nsecsElapsed() / 1e9;
     const double cpu = Cpums() - cpu0;
     const int stored = int(tally.stored);
@@ -184,6 +204,9 @@ int Measurerange(const Rangeoptions &options, int count, const std::function<int
                 cpu / std::max(1, count), Peakmb(), resident0, middle, Residentmb());
     if (options.stall)
         std::printf("longest_stall_ms=%.1f\n", longest / 1e6);
+    if (firstend > firstbegin && lastend > lastbegin)
+        std::printf("first_block_ms_per_place=%.3f\nlast_block_ms_per_place=%.3f\n",
+                    (firstend - firstbegin) / 1e6 / block, (lastend - lastbegin) / 1e6 / block);
     return stored > 0 ? 0 : 1;
 }
 
@@ -222,6 +245,39 @@ int Windowrange(const QStringList &args, const Rangeoptions &options) {
             QEventLoop wait;
             QObject::connect(&window, &Torbelindownloader::Runfinished, &wait, &QEventLoop::quit);
             window.Downloadtelebutclick(Camera::Nac);
+            wait.exec();
+        },
+        window.Tally());
+}
+
+// The whole-directory download of the index page at URL, through the windows as a person runs
+// it: the main window, the settings dialog holding the values, and the protocol window (hidden,
+// as it mostly is) taking every line.
+int Windowpath(const QStringList &args, const Rangeoptions &options) {
+    QTemporaryDir settingsfolder;
+    Programfolders().Settingsfolder = settingsfolder.path() + u'/';
+    Programfolders().Settingsfile = Programfolders().Settingsfolder + QStringLiteral("orbelin_bench.ini");
+    Torbelindownloader window;
+    Teinstellungsformular settings(&window);
+    Tprotokollfenster protocol;
+    window.Setsettings(&settings);
+    Wireprotocol(window, protocol);
+    Pointsettings(settings, {args.value(0), args.value(1), QStringLiteral("0"), QStringLiteral("0")},
+                  options);
+    window.show();
+    QCoreApplication::processEvents();
+    // The number of links is known once the page is read.
+    int count = 0;
+    return Measurerange(
+        options, count,
+        [&] {
+            count = std::max(count, int(window.Tally().total));
+            return int(window.Tally().done);
+        },
+        [&] {
+            QEventLoop wait;
+            QObject::connect(&window, &Torbelindownloader::Runfinished, &wait, &QEventLoop::quit);
+            window.Downloadpathclick();
             wait.exec();
         },
         window.Tally());
@@ -394,6 +450,8 @@ int main(int argc, char *argv[]) {
     Rangeoptions options;
     if (command == QLatin1String("range") && args.size() >= 4 && options.Parse(args.mid(4)))
         return options.window ? Windowrange(args.mid(0, 4), options) : Range(args.mid(0, 4), options);
+    if (command == QLatin1String("path") && args.size() >= 2 && options.Parse(args.mid(2)) && options.window)
+        return Windowpath(args.mid(0, 2), options);
     if (command == QLatin1String("scan") && args.size() == 1)
         return Scan(args);
     if (command == QLatin1String("decode") && !args.isEmpty())
@@ -406,6 +464,7 @@ int main(int argc, char *argv[]) {
         return Preview(args);
     std::fprintf(stderr, "usage: orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest "
                          "KB] [--window] [--connections N] [--cafile FILE] |\n"
+                         "       path URL FOLDER --window [--connections N] [--cafile FILE] |\n"
                          "       scan FOLDER | decode FILE... | lists FOLDER |\n"
                          "       previewfiles FOLDER | preview FILE\n");
     return 2;

@@ -140,7 +140,6 @@ Fetchqueue::Fetchstep Downloader::Fetchstep() {
 
 QCoro::Task<Fetchresult> Downloader::Taketurn(Fetchqueue *queue, qint64 position, Fetchorder order) {
     m_view.Setdownloadurl(order.name);
-    co_await Letpendingeventsrun();
     Fetchresult result = co_await queue->Take(position, order);
     co_return result;
 }
@@ -175,6 +174,8 @@ Downloader::Walkguard::~Walkguard() {
 
 QCoro::Task<> Downloader::Walkguard::End() {
     co_await m_queue.Finish(); // still registered: a close meanwhile aborts what Finish waits for
+    if (m_downloader.m_stop != Stop::Abort)
+        co_await m_downloader.m_fetcher.Showlaststored();
     m_ended = true;
     Close();
 }
@@ -282,18 +283,17 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
 
             if (Havenumber(camera, number, folder, name)) {
                 co_await m_fetcher.Existsalready(name);
-                continue;
+            } else {
+                Fetchorder order{folder, name, m_settings.Urltext() + name};
+                Fetchresult result = co_await Taketurn(&queue, number, order);
+                const bool moved = co_await Followmove(order.url, result.location);
+                if (moved) {
+                    order.url = m_settings.Urltext() + name;
+                    result = co_await Taketurn(&queue, number, order);
+                }
+                co_await m_fetcher.Finishimage(std::move(result), name);
+                m_view.Setdownloadurl(tr("Geladen: %1").arg(name));
             }
-            Fetchorder order{folder, name, m_settings.Urltext() + name};
-            Fetchresult result = co_await Taketurn(&queue, number, order);
-            const bool moved = co_await Followmove(order.url, result.location);
-            if (moved) {
-                order.url = m_settings.Urltext() + name;
-                result = co_await Taketurn(&queue, number, order);
-            }
-            co_await m_fetcher.Finishimage(std::move(result), name);
-            m_view.Setdownloadurl(tr("Geladen: %1").arg(name));
-            co_await Letpendingeventsrun();
         } catch (const std::exception &error) {
             failure = Errortext(error);
             kind = Failurekind(error);
@@ -303,6 +303,9 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
             co_await m_fetcher.Failed(name, *failure, kind, answered);
             co_await m_dialogs.Tell(Dialogs::Kind::Information, *failure);
         }
+        // Once per number the window takes its events: Cancel, repaints, what the other
+        // connections received.
+        co_await Letpendingeventsrun();
     }
     co_await walk.End();
 }

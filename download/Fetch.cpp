@@ -65,9 +65,9 @@ QCoro::Task<> Fetcher::Statusmark(Outcomekind kind, QString line, QString shown,
     const QColor colour = Outcomecolour(kind);
     m_view.Mark(int(Offset), colour);
     m_view.Outcome(int(Offset), name, kind);
-    co_await Letpendingeventsrun();
     m_view.Protocol(line, colour);
     m_view.Setdownloadurl(shown);
+    co_return;
 }
 
 QCoro::Task<bool> Fetcher::Notfound(QString name) {
@@ -115,6 +115,22 @@ QCoro::Task<> Fetcher::Showimage(QString path) {
     const std::function<void()> decode = [&picture, path] { picture = Previewjpeg(path); };
     co_await Offthread(decode);
     m_view.Showpicture(picture);
+}
+
+QCoro::Task<> Fetcher::Checkimage(QString path) {
+    const std::function<void()> check = [path] { Checkjpeg(path); };
+    co_await Offthread(check);
+}
+
+QCoro::Task<> Fetcher::Showlaststored() {
+    const QString path = std::exchange(m_unshown, QString());
+    if (path.isEmpty())
+        co_return;
+    try {
+        co_await Showimage(path);
+    } catch (const std::exception &) {
+        // It was read once already; a file changed since then keeps the picture shown.
+    }
 }
 
 qint64 Fetcher::Bodylimit() const {
@@ -166,7 +182,6 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
             if (turn->live && turn->sizecaption) {
                 Filelen = result.filelen;
                 m_view.Setstatus2(tr("Downloadgröße: %1 Bytes").arg(result.filelen));
-                co_await Letpendingeventsrun();
             }
         }
         // Creating the file (and its folders) waits for the file system's journal, which on a
@@ -259,12 +274,19 @@ QCoro::Task<Serveranswer> Fetcher::Reportoutcome(Fetchresult result, QString nam
     }
     if (!result.seen)
         httpWork(result.body->Size()); // fetched ahead: the caption a transfer seen ends with
-    co_await Letpendingeventsrun();
     Fetchedbody &body = *result.body;
     co_await body.Store();
     if (Presence)
         Presence->Add(body.Path());
-    co_await Showimage(body.Path());
+    // Every stored image is read as a JPEG before it counts; only the one that stays on the
+    // screen is decoded for it.
+    if (result.followed) {
+        co_await Checkimage(body.Path());
+        m_unshown = body.Path();
+    } else {
+        co_await Showimage(body.Path());
+        m_unshown.clear();
+    }
     co_await Statusmark(Outcomekind::Stored,
                         QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(body.Size()),
                         tr("Nur HTML: %1 (%2) Bytes").arg(name, QString::number(body.Size())), name);
@@ -303,6 +325,5 @@ QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
     if (outcome != Serveranswer::Accepted)
         co_return false;
     m_view.Setdownloadurl(tr("Geladen: %1").arg(name));
-    co_await Letpendingeventsrun();
     co_return true;
 }

@@ -74,6 +74,7 @@ struct Fetchresult {
     QString location;                  // where a redirect pointed
     bool diskfull = false;             // the failure was a disk without room
     bool headrefused = false;          // the server refused HEAD: this image was asked with GET
+    bool followed = false; // a later image was stored already when its turn came: it is the one to show
 };
 
 // How a run sees one fetch while it runs: live once it is the image whose turn it is (its
@@ -153,6 +154,11 @@ public:
     // Shows the JPEG file at path in the image area, halved when wide; the decode runs in a
     // disk thread. Throws Error.
     QCoro::Task<> Showimage(QString path);
+    // Checks the JPEG file at path as Showimage would decode it (Checkjpeg), showing nothing.
+    static QCoro::Task<> Checkimage(QString path);
+    // A walk ends: the last image it stored is on the screen, also when a later one that was
+    // waiting (and so was only checked) was never reached.
+    QCoro::Task<> Showlaststored();
 
     // The largest body accepted: the larger of 1,000,000 bytes and one KByte above Groesser.
     qint64 Bodylimit() const;
@@ -179,5 +185,6 @@ private:
     bool m_nohead = false;    // this run's server refused HEAD
     bool m_headnoted = false; // the protocol has said so
     int m_unanswered = 0;     // failures in a row without an HTTP answer
+    QString m_unshown;        // the last image stored, when only checked
     void Heard(bool answered);
 };

@@ -164,5 +164,8 @@ QCoro::Task<Fetchresult> Fetchqueue::Take(qint64 position, Fetchorder order) {
             co_await Settled();
     }
     m_slots.erase(position);
+    for (auto later = m_slots.upper_bound(position); later != m_slots.end(); ++later)
+        if (later->second->done && later->second->result.body)
+            slot->result.followed = true;
     co_return std::move(slot->result);
 }

@@ -81,6 +81,7 @@ QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, i
             const qint64 position = (start - number) * directories + (highest - directory);
             Fetchresult result = co_await queue.Take(position, order);
             co_await m_fetcher.Finishimage(std::move(result), name);
+            co_await Letpendingeventsrun(); // once per try: Cancel, repaints
             if (Cancelled()) {
                 goon = false;
                 break;

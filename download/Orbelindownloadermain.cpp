@@ -28,7 +28,10 @@ Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent) {
     Buildcontrols();
     Buildmenu();
     connect(&m_run, &Runcontrol::Runningchanged, this, &Torbelindownloader::Showrunning);
+    m_frame.setSingleShot(true);
+    connect(&m_frame, &QTimer::timeout, this, &Torbelindownloader::Showpending);
     connect(&m_run, &Runcontrol::Finished, this, [this] {
+        Showpending(); // what the run reported last is on the screen when it ends
         // A long run ends while the person works elsewhere: they hear of it.
         if (!isActiveWindow() && !m_run.Closerequested() && Runtext->isVisible())
             Desktopnote(this, windowTitle(),
@@ -234,4 +237,5 @@ QCoro::Task<> Torbelindownloader::Ffnebilddatei1Click() {
 
 void Torbelindownloader::Openpicture(const QString &path) {
     Showpicture(Previewpicture(path));
+    Showpending(); // the person's own command: at once
 }

@@ -6,11 +6,14 @@
 #include "forms/Windowdialogs.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class Captionlabel;
@@ -130,6 +133,23 @@ private:
     QCoro::Task<> Closeaftererrors(QStringList errors);
 
     void Showtally();
+    // What the runs report reaches the controls at most once per frame: a run reports
+    // hundreds of numbers a second, and laying out and painting captions, strip and counts
+    // for each would cost more than the numbers themselves. The first change after a quiet
+    // frame shows at once; the end of a run shows whatever still waits.
+    void Showsoon();
+    void Showpending();
+    static constexpr int Frameinterval = 16; // milliseconds
+    struct Pendingdisplay {
+        std::optional<QString> downloadurl;
+        std::optional<QString> status2;
+        std::optional<QImage> picture;
+        bool tally = false;
+        bool strip = false;
+    };
+    Pendingdisplay m_pending;
+    QTimer m_frame;
+    QElapsedTimer m_lastshown;
 
     Runtally m_tally;
     QElapsedTimer m_clock;

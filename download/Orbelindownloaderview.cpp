@@ -11,21 +11,61 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+
+void Torbelindownloader::Showsoon() {
+    if (m_frame.isActive())
+        return;
+    const qint64 since = m_lastshown.isValid() ? m_lastshown.elapsed() : Frameinterval;
+    if (since >= Frameinterval)
+        Showpending();
+    else
+        m_frame.start(int(Frameinterval - since));
+}
+
+void Torbelindownloader::Showpending() {
+    m_frame.stop();
+    m_lastshown.start();
+    Pendingdisplay pending = std::exchange(m_pending, Pendingdisplay());
+    if (pending.downloadurl)
+        Downloadurl->setText(*pending.downloadurl);
+    if (pending.status2)
+        Status2->setText(*pending.status2);
+    if (pending.strip)
+        Status->Showchanges();
+    if (pending.tally && m_tallying) {
+        Runprogress->setValue(int(std::min<qint64>(m_tally.done, INT_MAX)));
+        Showtally();
+    }
+    if (pending.picture) {
+        if (!Image1->text().isEmpty()) { // the hint gives way to the picture
+            Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            Image1->setAccessibleDescription(QString());
+        }
+        Image1->setPixmap(QPixmap::fromImage(*pending.picture));
+    }
+}
 
 void Torbelindownloader::Mark(int row, const QColor &colour) {
     Status->Drawmark(row, colour);
+    m_pending.strip = true;
+    Showsoon();
 }
 
 void Torbelindownloader::Clearmarks() {
     Status->Fill(palette().color(QPalette::Button));
+    m_pending.strip = true;
+    Showsoon();
 }
 
 void Torbelindownloader::Setdownloadurl(const QString &text) {
-    Downloadurl->setText(text);
+    m_pending.downloadurl = text;
+    Showsoon();
 }
 
 void Torbelindownloader::Setstatus2(const QString &text) {
-    Status2->setText(text);
+    m_pending.status2 = text;
+    Showsoon();
 }
 
 void Torbelindownloader::Protocol(const QString &line) {
@@ -43,6 +83,7 @@ void Torbelindownloader::Outcome(int row, const QString &name, Outcomekind kind)
 }
 
 void Torbelindownloader::Runbegin(qint64 total) {
+    Showpending();
     m_clock.start();
     m_tally.Begin(total);
     m_tallying = true;
@@ -58,13 +99,14 @@ void Torbelindownloader::Runstep() {
     if (!m_tallying)
         return;
     m_tally.Step();
-    Runprogress->setValue(int(std::min<qint64>(m_tally.done, INT_MAX)));
-    Showtally();
+    m_pending.tally = true;
+    Showsoon();
 }
 
 void Torbelindownloader::Runend() {
     if (!m_tallying)
         return;
+    Showpending();
     m_tallying = false;
     Runprogress->hide();
     Runstate->hide();
@@ -91,9 +133,6 @@ void Torbelindownloader::Showtally() {
 }
 
 void Torbelindownloader::Showpicture(const QImage &picture) {
-    if (!Image1->text().isEmpty()) { // the hint gives way to the picture
-        Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        Image1->setAccessibleDescription(QString());
-    }
-    Image1->setPixmap(QPixmap::fromImage(picture));
+    m_pending.picture = picture;
+    Showsoon();
 }

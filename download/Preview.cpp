@@ -64,8 +64,10 @@ struct Decoder {
     bool created = false;
 };
 
-// Reads the header and sets up the output; false with error.message filled on failure.
-bool Readheader(Decoder &decoder, const unsigned char *data, unsigned long size) {
+// Reads the header and sets up the output; false with error.message filled on failure. A
+// check decodes at an eighth of the size: the same data is read and the same errors are met
+// (scaling changes only the inverse transform), at a fraction of the work.
+bool Readheader(Decoder &decoder, const unsigned char *data, unsigned long size, bool check) {
     if (setjmp(decoder.error.jump))
         return false;
     decoder.info.err = jpeg_std_error(&decoder.error.manager);
@@ -91,7 +93,10 @@ bool Readheader(Decoder &decoder, const unsigned char *data, unsigned long size)
         decoder.info.out_color_space = JCS_EXT_BGRX;
         break;
     }
-    if (decoder.info.image_width > Previewwidth) {
+    if (check) {
+        decoder.info.scale_num = 1;
+        decoder.info.scale_denom = 8;
+    } else if (decoder.info.image_width > Previewwidth) {
         // libjpeg halves while decoding, which is cheaper than scaling afterwards.
         decoder.info.scale_num = 1;
         decoder.info.scale_denom = 2;
@@ -149,7 +154,9 @@ QImage Halvewide(const QImage &picture) {
                           Qt::SmoothTransformation);
 }
 
-QImage Previewjpeg(const QString &path, int milliseconds) {
+namespace {
+// The preview's decode, or with check only the reading of the same data without the picture.
+QImage Decodepreview(const QString &path, int milliseconds, bool check) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(
@@ -176,7 +183,7 @@ QImage Previewjpeg(const QString &path, int milliseconds) {
         }
     } release{decoder};
 
-    if (!Readheader(decoder, bytes, static_cast<unsigned long>(size)))
+    if (!Readheader(decoder, bytes, static_cast<unsigned long>(size), check))
         throw Error(QString::fromLocal8Bit(decoder.error.message));
     const int sourceWidth = int(decoder.info.image_width);
     const int sourceHeight = int(decoder.info.image_height);
@@ -188,12 +195,19 @@ QImage Previewjpeg(const QString &path, int milliseconds) {
         throw Error(QString::fromLocal8Bit(decoder.error.message));
     const QImage::Format format =
         decoder.info.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
-    const int rows = std::min(int(decoder.info.output_height), Previewwidth);
+    // The rows of the image area: at most 512 output rows, halved or not; a check reads the
+    // same source rows at an eighth.
+    const int halving = sourceWidth > Previewwidth ? 2 : 1;
+    const int rows = check ? std::min(int(decoder.info.output_height),
+                                      (std::min(sourceHeight, Previewwidth * halving) + 7) / 8)
+                           : std::min(int(decoder.info.output_height), Previewwidth);
     QImage picture(int(decoder.info.output_width), rows, format);
     if (picture.isNull())
         throw Error(QStringLiteral("Das Bild ist zu groß: %1 x %2").arg(sourceWidth).arg(sourceHeight));
     if (!Readpixels(decoder, picture.bits(), picture.bytesPerLine(), rows))
         throw Error(QString::fromLocal8Bit(decoder.error.message));
+    if (check)
+        return {};
     if (decoder.info.out_color_space == JCS_CMYK)
         Cmyktorgb(picture);
     // libjpeg rounds odd halves up and widens a crop to whole blocks; the picture shows
@@ -204,6 +218,15 @@ QImage Previewjpeg(const QString &path, int milliseconds) {
     if (picture.size() != shown)
         picture = picture.copy(QRect(QPoint(0, 0), shown));
     return picture;
+}
+} // namespace
+
+QImage Previewjpeg(const QString &path, int milliseconds) {
+    return Decodepreview(path, milliseconds, false);
+}
+
+void Checkjpeg(const QString &path, int milliseconds) {
+    Decodepreview(path, milliseconds, true);
 }
 
 QImage Previewpicture(const QString &path) {

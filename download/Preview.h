@@ -22,6 +22,10 @@ inline constexpr int Previewtime = 3000;
 // decode takes longer than milliseconds.
 QImage Previewjpeg(const QString &path, int milliseconds = Previewtime);
 
+// Reads the JPEG file at path as Previewjpeg does and fails where it would, with the same
+// errors, but makes no picture: for a stored image that is not the one shown.
+void Checkjpeg(const QString &path, int milliseconds = Previewtime);
+
 // The same halving for a picture loaded by other means.
 QImage Halvewide(const QImage &picture);
 

@@ -50,13 +50,19 @@ void Statusstrip::Drawmark(int row, const QColor &colour) {
         return;
     m_picture.setPixelColor(0, row, colour);
     m_picture.setPixelColor(1, row, colour);
-    update(0, row, 2, 1);
+    m_changed |= QRect(0, row, 2, 1);
 }
 
 void Statusstrip::Fill(const QColor &colour) {
     m_picture.fill(colour);
     m_rows.fill(QString());
-    update();
+    m_changed = rect();
+}
+
+void Statusstrip::Showchanges() {
+    if (!m_changed.isEmpty())
+        update(m_changed);
+    m_changed = QRect();
 }
 
 void Statusstrip::Note(int row, const QString &name, Outcomekind kind) {

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +22,9 @@ public:
     void Drawmark(int row, const QColor &colour);
     // Fills the whole strip with colour, forgetting what the rows stood for.
     void Fill(const QColor &colour);
+    // The marks and fills since the last call reach the screen (with the next paint): the
+    // window shows them at most once per frame.
+    void Showchanges();
     const QImage &Picture() const { return m_picture; }
 
     // Remembers the image and outcome a row stands for, for the tooltip.
@@ -39,5 +43,6 @@ private:
 
     QWidget *m_frame = nullptr;
     QImage m_picture;
+    QRect m_changed;       // drawn since the last Showchanges
     QList<QString> m_rows; // per row: "name: outcome", empty when unmarked
 };

@@ -85,6 +85,7 @@ QCoro::Task<> Downloader::Downloadpath() {
     for (qsizetype k = 0; k < links.size() && !Cancelled(); ++k) {
         co_await Fetchlink(&queue, k, folder, links[k]);
         m_view.Runstep();
+        co_await Letpendingeventsrun(); // once per link: Cancel, repaints, the other connections
     }
     co_await walk.End();
 }
@@ -142,7 +143,6 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
             result = co_await Taketurn(queue, position, order);
         }
         const Serveranswer answer = co_await m_fetcher.Reportoutcome(std::move(result), name);
-        co_await Letpendingeventsrun();
         if (answer != Serveranswer::Accepted)
             co_return;
         // Counted in 64 bits and kept within the registry: a link to W2147483647.jpg must not
@@ -153,7 +153,6 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
         else if (image.camera == Camera::Wac)
             m_settings.setValueInt(Number::Wwstart, next);
         m_view.Setdownloadurl(tr("Geladen: %1").arg(name));
-        co_await Letpendingeventsrun();
     } catch (const std::exception &error) {
         failure = Errortext(error);
         kind = Failurekind(error);

@@ -85,6 +85,8 @@ struct Seen {
     QStringList outcomes;
     QStringList urls;
     QMap<QString, QByteArray> files;
+    QImage picture; // the one on the screen at the end
+    int pictures = 0;
     int telestart = 0;
     int clears = 0;
     int connections = 0;
@@ -116,6 +118,8 @@ struct Fixture : Downloadfixture {
         seen.outcomes = view.outcomes;
         seen.urls = view.downloadurlhistory;
         seen.files = Files(folder);
+        seen.picture = view.picture;
+        seen.pictures = view.pictures;
         seen.telestart = settings.ValueInt(Number::Telestart);
         seen.clears = view.clears;
         seen.connections = server.Connections();
@@ -159,6 +163,8 @@ private slots:
         QCOMPARE(parallel.urls, single.urls);
         QCOMPARE(parallel.files.keys(), single.files.keys());
         QCOMPARE(parallel.files, single.files); // byte for byte, and no temporary file left
+        QCOMPARE(parallel.picture, single.picture);
+        QVERIFY(parallel.pictures <= single.pictures);
         QCOMPARE(parallel.telestart, single.telestart);
         QCOMPARE(parallel.clears, single.clears);
         // One GET per image where one connection asks HEAD, then GET for what it accepts:
@@ -180,6 +186,37 @@ private slots:
             once.removeOne(unannounced);
         QCOMPARE(once, asked);
         QVERIFY2(parallel.connections >= connections, "the requests went over several connections");
+    }
+
+    // Stored images that wait for their turn are each read as JPEG before they count, but only
+    // the last of them is decoded for the screen; a broken one among them fails as it does on
+    // one connection.
+    void onlyTheLastWaitingImageIsDecodedForTheScreen() {
+        auto run = [](int connections) {
+            Fixture fixture(connections);
+            fixture.settings.setValueInt(Number::Teleend, 6);
+            for (int number = 1; number <= 6; ++number) {
+                QByteArray picture = Jpeg(16 * number, 16);
+                picture.append(QByteArray(9000 - picture.size(), 'x')); // after the end marker
+                Answer image = Answer::Image(picture);
+                image.delayms = number == 1 ? 250 : 0; // the others wait for it
+                fixture.server.Serve(Serverdir + Name(number), image);
+            }
+            // No picture behind the start marker: libjpeg gives up on it.
+            fixture.server.Serve(Serverdir + Name(4), Answer::Image("\xFF\xD8" + QByteArray(8998, '\0')));
+            return fixture.Run();
+        };
+        const Seen single = run(1);
+        const Seen parallel = run(8);
+        QCOMPARE(single.lines.size(), 6);
+        QVERIFY2(single.lines[3].startsWith("N00000004.jpg "), qPrintable(single.lines[3]));
+        QVERIFY(!single.lines[3].startsWith("Nur HTML: "));
+        QCOMPARE(parallel.lines, single.lines);
+        QCOMPARE(parallel.marks, single.marks);
+        QCOMPARE(single.pictures, 5);
+        QCOMPARE(parallel.pictures, 1);
+        QCOMPARE(single.picture.width(), 96);
+        QCOMPARE(parallel.picture, single.picture);
     }
 
     // HEAD and GET that disagree on the length: one connection believes HEAD and refuses the

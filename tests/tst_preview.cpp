@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 // The JPEG with its frame header changed to claim width x height pixels.
@@ -139,6 +140,53 @@ private slots:
         } catch (const Error &error) {
             QCOMPARE(error.message(), QStringLiteral("Die Vorschau bricht nach 0 ms ab"));
         }
+    }
+
+    // The check of a stored image that is not shown reads what the preview would read and
+    // fails exactly where the preview fails, with the same message.
+    void theCheckFailsWhereThePreviewFails_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("milliseconds");
+        QImage grey(256, 256, QImage::Format_RGB32);
+        grey.fill(QColor(90, 90, 90));
+        QByteArray scrambled = Jpeg(1024, 1024); // entropy data damaged: libjpeg only warns
+        for (qsizetype i = scrambled.size() / 2; i < scrambled.size() / 2 + 200; ++i)
+            scrambled[i] = char(i * 7);
+        QByteArray badtable = Jpeg(64, 64); // a Huffman table that cannot be: libjpeg gives up
+        const qsizetype table = badtable.indexOf("\xFF\xC4");
+        for (qsizetype i = table + 5; i < table + 21; ++i)
+            badtable[i] = char(0xFF);
+        QTest::newRow("a large picture") << Jpeg(1024, 1024) << Previewtime;
+        QTest::newRow("a wide grey picture") << Jpeg(600, 40, QImage::Format_Grayscale8) << Previewtime;
+        QTest::newRow("progressive") << Progressive(grey, 0) << Previewtime;
+        QTest::newRow("progressive, too many scans") << Progressive(grey, 2000) << Previewtime;
+        QTest::newRow("a header claiming too many pixels")
+            << Claiming(Jpeg(16, 16), 60000, 60000) << Previewtime;
+        QTest::newRow("past its time bound") << Jpeg(1024, 1024) << 0;
+        QTest::newRow("damaged entropy data") << scrambled << Previewtime;
+        QTest::newRow("an impossible Huffman table") << badtable << Previewtime;
+        QTest::newRow("a JPEG cut after its first bytes") << Jpeg(64, 64).left(20) << Previewtime;
+        QTest::newRow("a start marker and nothing")
+            << QByteArray("\xFF\xD8") + QByteArray(9000, '\0') << Previewtime;
+        QTest::newRow("a PNG saved under a .jpg name") << Png(20, 20) << Previewtime;
+        QTest::newRow("an empty file") << QByteArray() << Previewtime;
+    }
+    void theCheckFailsWhereThePreviewFails() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, milliseconds);
+        Tempfolder folder;
+        folder.Write("N00000004.jpg", content);
+        const auto outcome = [&](const std::function<void()> &read) {
+            try {
+                read();
+                return QStringLiteral("read");
+            } catch (const Error &error) {
+                return error.message();
+            }
+        };
+        const QString previewed = outcome([&] { Previewjpeg(folder("N00000004.jpg"), milliseconds); });
+        const QString checked = outcome([&] { Checkjpeg(folder("N00000004.jpg"), milliseconds); });
+        QCOMPARE(checked, previewed);
     }
 
     void unreadableFilesFail_data() {

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -305,15 +306,15 @@ private slots:
         window.Runbegin(2);
         window.Outcome(0, QStringLiteral("N00000001.jpg"), Outcomekind::Present);
         window.Runstep();
-        QCOMPARE(spoken(window.Runstate, QAccessible::Description),
-                 QStringLiteral("1 von 2 · 0 gespeichert · 1 vorhanden"));
+        QTRY_COMPARE(spoken(window.Runstate, QAccessible::Description),
+                     QStringLiteral("1 von 2 · 0 gespeichert · 1 vorhanden"));
         window.Outcome(1, QStringLiteral("N00000002.jpg"), Outcomekind::Failed);
         window.Runstep();
         window.Runend();
         QCOMPARE(spoken(window.Runtext, QAccessible::Name),
                  QStringLiteral("Fertig: 2 von 2 · 0 gespeichert · 1 vorhanden · 1 Fehler"));
         window.Showpicture(QImage(QSize(20, 10), QImage::Format_RGB32));
-        QVERIFY(spoken(window.Image1, QAccessible::Description).isEmpty());
+        QTRY_VERIFY(spoken(window.Image1, QAccessible::Description).isEmpty());
 
         // Every control that takes the focus has a name; the scrolling area is no stop of its own.
         for (QWidget *control : window.findChildren<QWidget *>()) {
@@ -625,7 +626,7 @@ private slots:
         QCOMPARE(window.Runs().Protocollines(), QStringList{"line"});
         QCOMPARE(appended.count(), 1); // on its way to the protocol window
         window.Setdownloadurl(QStringLiteral("<b>N00000001.jpg</b>"));
-        QCOMPARE(window.Downloadurl->text(), QStringLiteral("<b>N00000001.jpg</b>"));
+        QTRY_COMPARE(window.Downloadurl->text(), QStringLiteral("<b>N00000001.jpg</b>"));
     }
 
     // The captions that change with every number repaint themselves only: no layout pass of
@@ -656,14 +657,59 @@ private slots:
             window.Runstep();
             QCoreApplication::processEvents();
         }
+        QTRY_COMPARE(window.Status2->text(), QStringLiteral("60000 von 99999 Bytes empfangen"));
         QCOMPARE(count.requests, 0);
-        QCOMPARE(window.Status2->text(), QStringLiteral("60000 von 99999 Bytes empfangen"));
 
         // A text wider than its caption is cut, and the tooltip shows all of it.
         const QString longtext = QStringLiteral("N00000001.jpg ") + QString(200, u'x');
         window.Setdownloadurl(longtext);
-        QCOMPARE(window.Downloadurl->text(), longtext);
+        QTRY_COMPARE(window.Downloadurl->text(), longtext);
         QVERIFY(window.Downloadurl->width() < window.Downloadurl->fontMetrics().horizontalAdvance(longtext));
+    }
+
+    // A run reports far more often than a screen shows: captions, strip and counts are painted
+    // at most once per frame (16 ms), and what was reported last is what stays shown.
+    void theWindowShowsAtMostOncePerFrame() {
+        Torbelindownloader window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        struct Paintcount : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *event) override {
+                paints += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } caption, strip;
+        window.Downloadurl->installEventFilter(&caption);
+        window.Status->installEventFilter(&strip);
+        const int numbers = 300;
+        QElapsedTimer clock;
+        clock.start();
+        window.Runbegin(numbers);
+        for (int n = 0; n < numbers; ++n) {
+            window.Mark(n, QColor(0, 255, 0));
+            window.Outcome(n, QStringLiteral("N%1.jpg").arg(n, 8, 10, QLatin1Char('0')), Outcomekind::Stored);
+            window.Setdownloadurl(QStringLiteral("Geladen: N%1.jpg").arg(n, 8, 10, QLatin1Char('0')));
+            window.Runstep();
+            QCoreApplication::processEvents(); // a run lets events run once per number
+        }
+        const qint64 elapsed = clock.elapsed();
+        const int frames = int(elapsed / 16) + 2;
+        QVERIFY2(caption.paints <= frames,
+                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(caption.paints).arg(elapsed)));
+        QVERIFY2(strip.paints <= frames,
+                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(strip.paints).arg(elapsed)));
+        // The last report reaches the screen without a further call.
+        QTRY_COMPARE(window.Downloadurl->text(), QStringLiteral("Geladen: N00000299.jpg"));
+        QCOMPARE(window.Runprogress->value(), numbers);
+        QCOMPARE(window.Status->Picture().pixelColor(0, numbers - 1), QColor(0, 255, 0));
+        QCOMPARE(window.Status->Tooltip(numbers - 1), QStringLiteral("N00000299.jpg: gespeichert"));
+        // The run's end shows at once what still waited.
+        window.Setdownloadurl(QStringLiteral("Download beendet."));
+        window.Runend();
+        QCOMPARE(window.Downloadurl->text(), QStringLiteral("Download beendet."));
+        QVERIFY(window.Runprogress->isHidden());
     }
 
     // At the window's first size the captions show the designed messages whole, beside the

@@ -43,7 +43,10 @@ public:
     void Runstep() override { tally.Step(); }
     void Runend() override { ++runends; }
     void Runnote(const QString &note) override { notes << note; }
-    void Showpicture(const QImage &shown) override { picture = shown; }
+    void Showpicture(const QImage &shown) override {
+        picture = shown;
+        ++pictures;
+    }
 
     QList<Markrecord> marks;
     int clears = 0;
@@ -53,6 +56,7 @@ public:
     QStringList status2history;
     QStringList protocol;
     QImage picture;
+    int pictures = 0;         // how many were shown
     QStringList outcomes;     // the image names of the outcomes, in order
     QList<Outcomekind> kinds; // and their kinds
     Runtally tally;           // counted as the window counts

@@ -167,8 +167,16 @@ std::string Catalogue::Indexpage(const std::string &directory) const {
     const std::string path = "/multimedia/images/raw/" + directory + "/";
     std::string page = "<html>\n<head><title>Index of " + path + "</title></head>\n<body>\n<h1>Index of " +
                        path + "</h1>\n<pre>\n<a href=\"../\">Parent Directory</a>\n";
-    for (const std::string &name : Names(directory))
+    const std::vector<std::string> names = Names(directory);
+    for (const std::string &name : names)
         page += "<a href=\"" + name + "\">" + name + "</a>\n";
+    // Links to numbers after the directory's own, which the server does not hold.
+    const auto blocks = Numbers(directory);
+    int next = blocks && !blocks->empty() ? blocks->back().second + 1 : m_options.first;
+    for (std::size_t k = names.size(); k < std::size_t(m_options.indexlinks); ++k, ++next) {
+        const std::string name = Imagename('N', next);
+        page += "<a href=\"" + name + "\">" + name + "</a>\n";
+    }
     page += "</pre>\n</body>\n</html>\n";
     return page;
 }

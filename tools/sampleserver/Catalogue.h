@@ -21,6 +21,7 @@ struct Options {
     int nacsize = 1024;                 // NAC frames are square; WAC frames half as wide and high
     int latencyms = 0;                  // added before every answer
     bool complete = false;              // every NAC number of a directory is there
+    int indexlinks = 0;                 // index pages padded up to this many links (404 beyond the images)
     std::string serverversion = "1,01"; // the version file of the update folder (the program is 1,00)
 };
 

@@ -22,12 +22,15 @@ void Usage() {
     std::cerr << "usage: orbelin_sampleserver [--address A] [--port P] [--directories N] [--images N]\n"
                  "                            [--first N] [--gapfirst N] [--gapimages N] [--size PIXELS]\n"
                  "                            [--latency MS] [--serverversion 1,01] [--complete]\n"
+                 "                            [--indexlinks N]\n"
                  "Serves /multimedia/images/raw/orbJPGFullC44/ and orbJPGFullS00/ onwards on A:P\n"
                  "(default 127.0.0.1:8642), and the update folder /download/. C44 and S01 onwards\n"
                  "hold --images numbers each from --first; S00 onwards also hold --gapimages numbers\n"
                  "each from --gapfirst, for gap filling. The update folder's version file holds\n"
                  "--serverversion (a comma as decimal separator; the program is 1,00). About one NAC\n"
-                 "number in ten is missing, unless --complete is given.\n";
+                 "number in ten is missing, unless --complete is given. With --indexlinks the index\n"
+                 "pages link at least N names: after a directory's images, NAC numbers it does\n"
+                 "not hold (404).\n";
 }
 
 bool Parse(int argc, char **argv, Options &options) {
@@ -63,6 +66,8 @@ bool Parse(int argc, char **argv, Options &options) {
             options.gapimages = int(std::max(number, 1L));
         else if (option == "--size")
             options.nacsize = int(std::clamp(number, 16L, 8192L));
+        else if (option == "--indexlinks")
+            options.indexlinks = int(number);
         else if (option == "--latency")
             options.latencyms = int(std::min(number, 60000L));
         else
