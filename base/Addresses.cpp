@@ -30,6 +30,13 @@ QString Directoryaddress(const QString &url) {
     return address;
 }
 
+namespace {
+// The port an address speaks to, its scheme's own when it names none.
+int Effectiveport(const QUrl &url) {
+    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+} // namespace
+
 std::optional<QString> Moveddirectory(const QString &requested, const QString &location) {
     const QUrl from(requested);
     const QUrl to(location);
@@ -39,8 +46,7 @@ std::optional<QString> Moveddirectory(const QString &requested, const QString &l
         return std::nullopt;
     const bool elsewhere = to.scheme().compare(from.scheme(), Qt::CaseInsensitive) != 0 ||
                            to.host().compare(from.host(), Qt::CaseInsensitive) != 0 ||
-                           to.port(to.scheme() == QLatin1String("https") ? 443 : 80) !=
-                               from.port(from.scheme() == QLatin1String("https") ? 443 : 80);
+                           Effectiveport(to) != Effectiveport(from);
     if (!elsewhere)
         return std::nullopt;
     QUrl directory = to.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveFilename);

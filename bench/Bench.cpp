@@ -169,7 +169,7 @@ int Measurerange(const Rangeoptions &options, const int &count, const std::funct
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         const int done = counted();
-        if (done >= count / 2 && middle == 0)
+        if (count > 0 && done >= count / 2 && middle == 0)
             middle = Residentmb();
         const qint64 now = wall.nsecsElapsed();
         if (firstbegin < 0 && done >= 1)
@@ -225,62 +225,65 @@ int Range(const QStringList &args, const Rangeoptions &options) {
         [&] { QCoro::waitFor(downloader.Downloadrange(Camera::Nac)); }, view.tally);
 }
 
-// The same range through the program's own windows: the main window with its strip, labels,
-// preview and protocol, and the settings dialog holding the values.
-int Windowrange(const QStringList &args, const Rangeoptions &options) {
+// The program's windows as a person runs them: the main window with its strip, labels and
+// preview, the settings dialog holding the values, and the protocol window (hidden, as it
+// mostly is) taking every line; the settings file in a folder of its own.
+struct Benchwindows {
     QTemporaryDir settingsfolder;
-    Programfolders().Settingsfolder = settingsfolder.path() + u'/';
-    Programfolders().Settingsfile = Programfolders().Settingsfolder + QStringLiteral("orbelin_bench.ini");
-    Torbelindownloader window;
-    Teinstellungsformular settings(&window);
-    window.Setsettings(&settings);
-    Pointsettings(settings, args, options);
-    settings.Urlmap->setChecked(options.urlmap);
-    window.show();
-    QCoreApplication::processEvents();
+    std::unique_ptr<Torbelindownloader> window;
+    std::unique_ptr<Teinstellungsformular> settings;
+    Tprotokollfenster protocol;
+
+    Benchwindows(const QStringList &args, const Rangeoptions &options) {
+        Programfolders().Settingsfolder = settingsfolder.path() + u'/';
+        Programfolders().Settingsfile = Programfolders().Settingsfolder + QStringLiteral("orbelin_bench.ini");
+        window = std::make_unique<Torbelindownloader>();
+        settings = std::make_unique<Teinstellungsformular>(window.get());
+        window->Setsettings(settings.get());
+        Wireprotocol(*window, protocol);
+        Pointsettings(*settings, args, options);
+        settings->Urlmap->setChecked(options.urlmap);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    ~Benchwindows() {
+        settings.reset(); // a child of the window, gone before it
+        window.reset();
+    }
+    Benchwindows(const Benchwindows &) = delete;
+    Benchwindows &operator=(const Benchwindows &) = delete;
+
+    // Gives the command to the window and waits for the run's end.
+    void Run(const std::function<void(Torbelindownloader &)> &command) {
+        QEventLoop wait;
+        QObject::connect(window.get(), &Torbelindownloader::Runfinished, &wait, &QEventLoop::quit);
+        command(*window);
+        wait.exec();
+    }
+};
+
+// The same range through the windows.
+int Windowrange(const QStringList &args, const Rangeoptions &options) {
+    Benchwindows windows(args, options);
     const int count = args.value(3).toInt() - args.value(2).toInt() + 1;
     return Measurerange(
-        options, count, [&] { return int(window.Tally().done); },
-        [&] {
-            QEventLoop wait;
-            QObject::connect(&window, &Torbelindownloader::Runfinished, &wait, &QEventLoop::quit);
-            window.Downloadtelebutclick(Camera::Nac);
-            wait.exec();
-        },
-        window.Tally());
+        options, count, [&] { return int(windows.window->Tally().done); },
+        [&] { windows.Run([](Torbelindownloader &window) { window.Downloadtelebutclick(Camera::Nac); }); },
+        windows.window->Tally());
 }
 
-// The whole-directory download of the index page at URL, through the windows as a person runs
-// it: the main window, the settings dialog holding the values, and the protocol window (hidden,
-// as it mostly is) taking every line.
+// The whole-directory download of the index page at URL through the windows.
 int Windowpath(const QStringList &args, const Rangeoptions &options) {
-    QTemporaryDir settingsfolder;
-    Programfolders().Settingsfolder = settingsfolder.path() + u'/';
-    Programfolders().Settingsfile = Programfolders().Settingsfolder + QStringLiteral("orbelin_bench.ini");
-    Torbelindownloader window;
-    Teinstellungsformular settings(&window);
-    Tprotokollfenster protocol;
-    window.Setsettings(&settings);
-    Wireprotocol(window, protocol);
-    Pointsettings(settings, {args.value(0), args.value(1), QStringLiteral("0"), QStringLiteral("0")},
-                  options);
-    window.show();
-    QCoreApplication::processEvents();
-    // The number of links is known once the page is read.
-    int count = 0;
+    Benchwindows windows({args.value(0), args.value(1), QStringLiteral("0"), QStringLiteral("0")}, options);
+    int count = 0; // the number of links, known once the page is read
     return Measurerange(
         options, count,
         [&] {
-            count = std::max(count, int(window.Tally().total));
-            return int(window.Tally().done);
+            count = std::max(count, int(windows.window->Tally().total));
+            return int(windows.window->Tally().done);
         },
-        [&] {
-            QEventLoop wait;
-            QObject::connect(&window, &Torbelindownloader::Runfinished, &wait, &QEventLoop::quit);
-            window.Downloadpathclick();
-            wait.exec();
-        },
-        window.Tally());
+        [&] { windows.Run([](Torbelindownloader &window) { window.Downloadpathclick(); }); },
+        windows.window->Tally());
 }
 
 int Scan(const QStringList &args) {

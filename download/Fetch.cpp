@@ -105,6 +105,13 @@ void Fetcher::Nextrow() {
         Clearstrip();
 }
 
+void Fetcher::Showsize(const Fetchturn &turn, qint64 filelen) {
+    if (!turn.live || !turn.sizecaption)
+        return;
+    Filelen = filelen;
+    m_view.Setstatus2(tr("Downloadgröße: %1 Bytes").arg(filelen));
+}
+
 void Fetcher::httpWork(qint64 count) {
     m_view.Setstatus2(tr("%1 von %2 Bytes empfangen").arg(count).arg(Filelen));
 }
@@ -179,10 +186,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
             result.answer = Judge(*head, smallest, largest);
             if (result.answer != Serveranswer::Accepted)
                 co_return result;
-            if (turn->live && turn->sizecaption) {
-                Filelen = result.filelen;
-                m_view.Setstatus2(tr("Downloadgröße: %1 Bytes").arg(result.filelen));
-            }
+            Showsize(*turn, result.filelen);
         }
         // Creating the file (and its folders) waits for the file system's journal, which on a
         // busy disk takes a tenth of a second and more: not on the event loop.
@@ -218,10 +222,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
             result.answer = Judge(headers, smallest, largest);
             if (result.answer != Serveranswer::Accepted)
                 throw Refusedheaders();
-            if (turn->live && turn->sizecaption) {
-                Filelen = result.filelen;
-                m_view.Setstatus2(tr("Downloadgröße: %1 Bytes").arg(result.filelen));
-            }
+            Showsize(*turn, result.filelen);
         };
         // A named value: GCC 12 mishandles a temporary made inside a co_await expression.
         const Http::Headercheck getcheck = head ? Http::Headercheck() : check;

@@ -151,6 +151,8 @@ public:
     void Nextrow();
     // The progress text during a transfer.
     void httpWork(qint64 count);
+    // An accepted answer's size in the transfer caption, while its image's turn has come.
+    void Showsize(const Fetchturn &turn, qint64 filelen);
     // Shows the JPEG file at path in the image area, halved when wide; the decode runs in a
     // disk thread. Throws Error.
     QCoro::Task<> Showimage(QString path);

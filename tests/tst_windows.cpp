@@ -45,6 +45,16 @@
 #include <memory>
 
 namespace {
+// Counts the events of one type that reach the objects it is installed on.
+struct Eventcount : QObject {
+    explicit Eventcount(QEvent::Type counted) : type(counted) {}
+    bool eventFilter(QObject *, QEvent *event) override {
+        events += event->type() == type ? 1 : 0;
+        return false;
+    }
+    QEvent::Type type;
+    int events = 0;
+};
 // The main window with a hook on its transfer caption, to act at the moment an image's HEAD
 // has been answered.
 class Hookedwindow : public Torbelindownloader {
@@ -639,13 +649,7 @@ private slots:
         window.Setstatus2(QStringLiteral("99999 von 99999 Bytes empfangen"));
         QTest::qWait(50);
 
-        struct Layoutcount : QObject {
-            int requests = 0;
-            bool eventFilter(QObject *, QEvent *event) override {
-                requests += event->type() == QEvent::LayoutRequest ? 1 : 0;
-                return false;
-            }
-        } count;
+        Eventcount count(QEvent::LayoutRequest);
         for (QWidget *widget : window.findChildren<QWidget *>())
             widget->installEventFilter(&count);
         window.installEventFilter(&count);
@@ -658,7 +662,7 @@ private slots:
             QCoreApplication::processEvents();
         }
         QTRY_COMPARE(window.Status2->text(), QStringLiteral("60000 von 99999 Bytes empfangen"));
-        QCOMPARE(count.requests, 0);
+        QCOMPARE(count.events, 0);
 
         // A text wider than its caption is cut, and the tooltip shows all of it.
         const QString longtext = QStringLiteral("N00000001.jpg ") + QString(200, u'x');
@@ -674,13 +678,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(50);
-        struct Paintcount : QObject {
-            int paints = 0;
-            bool eventFilter(QObject *, QEvent *event) override {
-                paints += event->type() == QEvent::Paint ? 1 : 0;
-                return false;
-            }
-        } caption, strip;
+        Eventcount caption(QEvent::Paint), strip(QEvent::Paint);
         window.Downloadurl->installEventFilter(&caption);
         window.Status->installEventFilter(&strip);
         const int numbers = 300;
@@ -696,10 +694,10 @@ private slots:
         }
         const qint64 elapsed = clock.elapsed();
         const int frames = int(elapsed / 16) + 2;
-        QVERIFY2(caption.paints <= frames,
-                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(caption.paints).arg(elapsed)));
-        QVERIFY2(strip.paints <= frames,
-                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(strip.paints).arg(elapsed)));
+        QVERIFY2(caption.events <= frames,
+                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(caption.events).arg(elapsed)));
+        QVERIFY2(strip.events <= frames,
+                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(strip.events).arg(elapsed)));
         // The last report reaches the screen without a further call.
         QTRY_COMPARE(window.Downloadurl->text(), QStringLiteral("Geladen: N00000299.jpg"));
         QCOMPARE(window.Runprogress->value(), numbers);
