@@ -195,11 +195,12 @@ private slots:
         auto run = [](int connections) {
             Fixture fixture(connections);
             fixture.settings.setValueInt(Number::Teleend, 6);
+            fixture.settings.setValueInt(Number::Timeout, 5000);
             for (int number = 1; number <= 6; ++number) {
                 QByteArray picture = Jpeg(16 * number, 16);
                 picture.append(QByteArray(9000 - picture.size(), 'x')); // after the end marker
                 Answer image = Answer::Image(picture);
-                image.delayms = number == 1 ? 250 : 0; // the others wait for it
+                image.delayms = number == 1 ? 1500 : 0; // the others are stored meanwhile
                 fixture.server.Serve(Serverdir + Name(number), image);
             }
             // No picture behind the start marker: libjpeg gives up on it.
