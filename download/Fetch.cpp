@@ -125,6 +125,7 @@ QCoro::Task<> Fetcher::Showimage(QString path) {
 }
 
 QCoro::Task<> Fetcher::Checkimage(QString path) {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
     const std::function<void()> check = [path] { Checkjpeg(path); };
     co_await Offthread(check);
 }
