@@ -5,6 +5,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 Fetchqueue::Fetchqueue(Fetchstep fetch, QList<Http *> clients, qint64 first, qint64 end, Upcoming upcoming)
     : m_fetch(std::move(fetch)), m_free(std::move(clients)), m_connections(m_free.size()), m_current(first),
       m_next(first), m_end(end), m_upcoming(std::move(upcoming)) {}
@@ -164,8 +166,8 @@ QCoro::Task<Fetchresult> Fetchqueue::Take(qint64 position, Fetchorder order) {
             co_await Settled();
     }
     m_slots.erase(position);
-    for (auto later = m_slots.upper_bound(position); later != m_slots.end(); ++later)
-        if (later->second->done && later->second->result.body)
-            slot->result.followed = true;
+    slot->result.followed = std::any_of(m_slots.upper_bound(position), m_slots.end(), [](const auto &later) {
+        return later.second->done && later.second->result.body;
+    });
     co_return std::move(slot->result);
 }

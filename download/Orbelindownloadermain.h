@@ -144,8 +144,7 @@ private:
         std::optional<QString> downloadurl;
         std::optional<QString> status2;
         std::optional<QImage> picture;
-        bool tally = false;
-        bool strip = false;
+        bool tally = false; // the strip keeps its own changes
     };
     Pendingdisplay m_pending;
     QTimer m_frame;

@@ -31,8 +31,7 @@ void Torbelindownloader::Showpending() {
         Downloadurl->setText(*pending.downloadurl);
     if (pending.status2)
         Status2->setText(*pending.status2);
-    if (pending.strip)
-        Status->Showchanges();
+    Status->Showchanges();
     if (pending.tally && m_tallying) {
         Runprogress->setValue(int(std::min<qint64>(m_tally.done, INT_MAX)));
         Showtally();
@@ -48,13 +47,11 @@ void Torbelindownloader::Showpending() {
 
 void Torbelindownloader::Mark(int row, const QColor &colour) {
     Status->Drawmark(row, colour);
-    m_pending.strip = true;
     Showsoon();
 }
 
 void Torbelindownloader::Clearmarks() {
     Status->Fill(palette().color(QPalette::Button));
-    m_pending.strip = true;
     Showsoon();
 }
 
