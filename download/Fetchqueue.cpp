@@ -5,8 +5,6 @@
 
 #include <QMetaObject>
 
-#include <algorithm>
-
 Fetchqueue::Fetchqueue(Fetchstep fetch, QList<Http *> clients, qint64 first, qint64 end, Upcoming upcoming)
     : m_fetch(std::move(fetch)), m_free(std::move(clients)), m_connections(m_free.size()), m_current(first),
       m_next(first), m_end(end), m_upcoming(std::move(upcoming)) {}
@@ -166,8 +164,8 @@ QCoro::Task<Fetchresult> Fetchqueue::Take(qint64 position, Fetchorder order) {
             co_await Settled();
     }
     m_slots.erase(position);
-    slot->result.followed = std::any_of(m_slots.upper_bound(position), m_slots.end(), [](const auto &later) {
-        return later.second->done && later.second->result.body;
-    });
+    for (auto later = m_slots.upper_bound(position); later != m_slots.end(); ++later)
+        if (later->second->done && later->second->result.body)
+            slot->result.followed = true;
     co_return std::move(slot->result);
 }
