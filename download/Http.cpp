@@ -18,6 +18,8 @@
 
 Http::Http(QObject *parent) : QObject(parent) {
     m_manager.setProxyFactory(new Environmentproxies); // the manager owns it
+    // Qt's client for plain http too: a way round should a server trip the direct client.
+    m_qtclient = qEnvironmentVariableIsSet("ORBELIN_QTHTTP");
     // The default cookie jar keeps cookies in memory for the program run.
 }
 
@@ -181,7 +183,11 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
 
     m_stop = Stop::None;
     QNetworkAccessManager &manager = m_first && tls && m_first->m_http2seen ? m_first->m_manager : m_manager;
-    QNetworkReply *reply = verb == Verb::Head ? manager.head(request) : manager.get(request);
+    QNetworkReply *reply = nullptr;
+    if (!m_qtclient && Directhttp::Carries(request.url()))
+        reply = m_direct.Start(verb == Verb::Head, request, m_manager.cookieJar());
+    else
+        reply = verb == Verb::Head ? manager.head(request) : manager.get(request);
     m_reply = reply;
     reply->setReadBufferSize(Readbuffer); // the server waits while the run cannot take more
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Error.h"
+#include "download/Directhttp.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -44,8 +45,9 @@ private:
 
 // The HTTP client of one owner. HTTP/1.1 (HTTP/2 over TLS where Sharehttp2 allows), the environment's proxy
 // (Environmentproxy), cookies kept for the program run, the connection kept alive between requests to one
-// server, redirects never followed. Requests are awaited from coroutines: while one waits, the event loop
-// serves the window.
+// server, redirects never followed. Plain http without a proxy goes through Directhttp, the rest
+// through Qt's client; the rules below hold for both. Requests are awaited from coroutines: while one waits,
+// the event loop serves the window.
 //
 // Errors are raised as Httperror: a failed connection, a time-out, a redirect status (3xx
 // other than 304) and a status of 400 or above, whose message is the status line
@@ -103,6 +105,8 @@ public:
     // request started after it, until a later deadline (or Forever) is set.
     void Setdeadline(QDeadlineTimer deadline);
     bool Busy() const { return !m_reply.isNull(); }
+    // Every request through Qt's client, plain http too (to compare the two).
+    void Useqtclient(bool on) { m_qtclient = on; }
 
 private:
     enum class Verb { Head, Get };
@@ -113,6 +117,8 @@ private:
     void Armdeadline();
 
     QNetworkAccessManager m_manager;
+    Directhttp m_direct;
+    bool m_qtclient = false;
     Http *m_first = nullptr;  // see Sharehttp2
     bool m_http2seen = false; // (of a first) a client was answered over HTTP/2
     QPointer<QNetworkReply> m_reply;
