@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QTcpSocket>
 
@@ -38,11 +39,10 @@ bool Hastoken(const QByteArray &value, const char *token) {
     return false;
 }
 
-// The longest status line or header line taken; a server sending more without a line end
-// sends no HTTP.
+// The longest status line or header line taken, and the most header bytes of one answer: a
+// server sending more sends no HTTP.
 constexpr qsizetype Longestline = 64 * 1024;
-// The most header lines of one answer.
-constexpr int Mostheaders = 500;
+constexpr qsizetype Mostheaderbytes = 256 * 1024;
 } // namespace
 
 // One request on a Directhttp connection, told to its reader as Qt's replies tell theirs.
@@ -99,6 +99,7 @@ private:
     bool m_http11 = false;
     QString m_reason;
     QList<QPair<QByteArray, QByteArray>> m_headers;
+    qsizetype m_headerbytes = 0;
     qint64 m_remaining = -1; // body or chunk bytes still to come; -1: until the connection closes
     bool m_keepalive = false;
     QByteArray m_body; // body bytes not yet read by the reader
@@ -131,7 +132,12 @@ QTcpSocket *Directhttp::Take(const QString &host, quint16 port, bool &reused) {
         idle->abort();
         idle->deleteLater();
     }
+    return Newsocket();
+}
+
+QTcpSocket *Directhttp::Newsocket() {
     auto *socket = new QTcpSocket(this);
+    socket->setProxy(QNetworkProxy::NoProxy); // Carries found none for the address
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     return socket;
 }
@@ -187,12 +193,7 @@ Directreply::Directreply(Directhttp *owner, bool head, const QNetworkRequest &re
 
 void Directreply::Open(bool fresh) {
     bool reused = false;
-    if (fresh) {
-        m_socket = new QTcpSocket(m_owner.data());
-        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    } else {
-        m_socket = m_owner->Take(m_host, m_port, reused);
-    }
+    m_socket = fresh ? m_owner->Newsocket() : m_owner->Take(m_host, m_port, reused);
     if (m_readbuffer > 0)
         m_socket->setReadBufferSize(m_readbuffer);
     connect(m_socket, &QTcpSocket::readyRead, this, &Directreply::Arrived);
@@ -242,7 +243,9 @@ qint64 Directreply::readData(char *data, qint64 maxlen) {
 void Directreply::Arrived() {
     if (!m_socket || isFinished() || m_phase == Phase::Done)
         return;
-    const qint64 room = m_readbuffer > 0 ? m_readbuffer - m_body.size() : m_socket->bytesAvailable();
+    // No more than is there: read() sizes its array by what it is asked for.
+    const qint64 available = m_socket->bytesAvailable();
+    const qint64 room = m_readbuffer > 0 ? std::min(available, m_readbuffer - m_body.size()) : available;
     if (room <= 0)
         return;
     const QByteArray data = m_socket->read(room);
@@ -264,6 +267,10 @@ void Directreply::Arrived() {
     }
     if (!alive)
         return;
+    if (m_at > 0 && m_at < m_in.size()) { // a line still incomplete: keep it alone
+        m_in.remove(0, m_at);
+        m_at = 0;
+    }
     if (m_received > before) {
         emit readyRead();
         if (!alive || isFinished())
@@ -321,6 +328,7 @@ bool Directreply::Parse() {
                 return false;
             m_reason = reasonat < 0 ? QString() : QString::fromLatin1(rest.mid(reasonat + 1).trimmed());
             m_headers.clear();
+            m_headerbytes = 0;
             m_phase = Phase::Headers;
             continue;
         }
@@ -337,7 +345,8 @@ bool Directreply::Parse() {
                 const qsizetype colon = line->indexOf(':');
                 if (colon > 0)
                     m_headers.append({line->left(colon).trimmed(), line->mid(colon + 1).trimmed()});
-                if (m_headers.size() > Mostheaders)
+                m_headerbytes += line->size();
+                if (m_headerbytes > Mostheaderbytes)
                     return false;
                 continue;
             }

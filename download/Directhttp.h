@@ -37,6 +37,7 @@ private:
     // The kept connection when it goes to host and port and is still open, else a new one
     // (not yet connecting); reused says which.
     QTcpSocket *Take(const QString &host, quint16 port, bool &reused);
+    QTcpSocket *Newsocket();
     // Keeps socket for the next request to host and port.
     void Keep(QTcpSocket *socket, const QString &host, quint16 port);
 

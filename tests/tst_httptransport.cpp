@@ -129,8 +129,8 @@ Pair Compare(const QList<Rawserver::Reply> &replies, const QStringList &paths, b
 
 // The direct client answers as Qt's client does, where Qt's client is sound; where it is not
 // (it reports a broken chunk as a complete body, hangs on a space before a header's colon,
-// and asks three more times on a fresh connection for an answer that is no HTTP), the
-// difference is the row's.
+// waits for headers that never end, and asks three more times on a fresh connection for an
+// answer that is no HTTP), the difference is the row's.
 class Httptransporttest : public QObject {
     Q_OBJECT
 private slots:
@@ -194,6 +194,11 @@ private slots:
         QTest::newRow("a negative length is none")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nx") << true << true
             << "code 200 | HTTP/1.1 200 OK | type  | length -1 | body x | error  | connections 1";
+        // Qt's client waits for the rest until the read time-out.
+        QTest::newRow("a header line without end")
+            << QByteArray("HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(70000, 'x')) << false << true << corrupted;
+        QTest::newRow("headers without end")
+            << QByteArray("HTTP/1.1 200 OK\r\n" + QByteArray("X-Many: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n").repeated(5000)) << false << true << corrupted;
         QTest::newRow("a space before a header's colon")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Type : image/png\r\nContent-Length:2\r\n\r\nxy") << false << true
             << "code 200 | HTTP/1.1 200 OK | type image/png | length 2 | body xy | error  | connections 1";
