@@ -41,8 +41,8 @@ bool Hastoken(const QByteArray &value, const char *token) {
 
 // The longest status line or header line taken, and the most header bytes of one answer: a
 // server sending more sends no HTTP.
-constexpr qsizetype Longestline = 64 * 1024;
-constexpr qsizetype Mostheaderbytes = 256 * 1024;
+constexpr qsizetype Longestline = qsizetype(64) * 1024;
+constexpr qsizetype Mostheaderbytes = qsizetype(256) * 1024;
 } // namespace
 
 // One request on a Directhttp connection, told to its reader as Qt's replies tell theirs.
