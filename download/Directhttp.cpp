@@ -15,10 +15,10 @@
 #include <optional>
 
 namespace {
-// Qt's client's own texts (and their translations), so that a protocol line reads the same
-// whichever client carried the request.
-QString Clienttext(const char *text) {
-    return QCoreApplication::translate("QHttp", text);
+// Qt's client's own texts (and their translations from Qt's catalogue), so that a protocol
+// line reads the same whichever client carried the request.
+QString Clienttext(const char *text, const char *context = "QHttp") {
+    return QCoreApplication::translate(context, text);
 }
 
 // The Accept-Language Qt's client sends.
@@ -550,7 +550,7 @@ void Directreply::Fail(NetworkError error, const QString &text) {
 void Directreply::abort() {
     if (isFinished())
         return;
-    Fail(OperationCanceledError, QCoreApplication::translate("QNetworkReplyHttpImpl", "Operation canceled"));
+    Fail(OperationCanceledError, Clienttext("Operation canceled", "QNetworkReplyHttpImpl"));
 }
 
 void Directreply::Release(bool keep) {
