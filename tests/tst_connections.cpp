@@ -179,8 +179,8 @@ private slots:
             once << QString::fromLatin1(request.mid(4));
         }
         once.sort();
-        // Qt's client sends a request again when a reused connection closes under an answer
-        // without a length (it cannot tell the end from a stale connection).
+        // Qt's client (https, proxies, ORBELIN_QTHTTP) sends a request again when a reused
+        // connection closes under an answer without a length.
         const QString unannounced = Serverdir + Name(21);
         if (once.count(unannounced) == 2)
             once.removeOne(unannounced);

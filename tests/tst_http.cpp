@@ -458,7 +458,7 @@ private slots:
         QCOMPARE(Request(http, server.Url("/b.jpg"), true).body, QByteArray("b"));
         if (connections == 1)
             QCOMPARE(server.Connections(), 1);
-        else // Qt's client may ask again on a fresh connection where one closes under an answer
+        else // Qt's client (tst_http_qtclient) may ask again where a connection closes under an answer
             QVERIFY(server.Connections() >= connections);
     }
 
