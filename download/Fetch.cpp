@@ -3,6 +3,7 @@
 #include "base/Diskthreads.h"
 #include "base/Error.h"
 #include "base/Files.h"
+#include "download/Bodyfile.h"
 #include "download/Folderscan.h"
 #include "download/Http.h"
 #include "download/Pagescan.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -190,12 +192,13 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
             Showsize(*turn, result.filelen);
         }
         // Creating the file (and its folders) waits for the file system's journal, which on a
-        // busy disk takes a tenth of a second and more: not on the event loop.
-        std::unique_ptr<Fetchedbody> body;
-        const std::function<void()> create = [&body, &order] {
-            body = std::make_unique<Fetchedbody>(order.folder, order.name);
-        };
-        co_await Offthread(create);
+        // busy disk takes a tenth of a second and more: not on the event loop. After HEAD the
+        // file is made before the GET; a GET that is the first request makes it once its
+        // headers are accepted, so the many names a directory's page lists that the server
+        // does not hold make no file.
+        Bodyfile body(order.folder, order.name);
+        if (head)
+            co_await body.Made();
         // Cancel or close may have come while the caption was shown or the file was made:
         // a dropped turn sends no GET.
         if (turn->dropped)
@@ -213,29 +216,42 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
         const Http::Sink sink = [&scan, &body](QByteArrayView part) {
             scan.Feed(part);
             if (!scan.Found())
-                body->Write(part);
+                body.Write(part);
         };
         // Without HEAD (refused, or one request per image) the same tests see the GET's
         // headers; a refused answer's body is not taken.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
-        const Http::Headercheck check = [this, &result, turn, smallest, largest](const Httpreply &headers) {
+        const Http::Headercheck check = [this, &result, &body, turn, smallest,
+                                         largest](const Httpreply &headers) {
             result.filelen = headers.contentlength;
             result.answer = Judge(headers, smallest, largest);
             if (result.answer != Serveranswer::Accepted)
                 throw Refusedheaders();
+            body.Start();
             Showsize(*turn, result.filelen);
         };
         // A named value: GCC 12 mishandles a temporary made inside a co_await expression.
         const Http::Headercheck getcheck = head ? Http::Headercheck() : check;
         Httpreply answer;
         bool refused = false;
+        std::exception_ptr failure;
         try {
             answer = co_await client->Get(order.url, Bodylimit(), progress, sink, getcheck);
         } catch (const Refusedheaders &) {
             refused = true;
+        } catch (...) {
+            failure = std::current_exception();
         }
         if (refused)
             co_return result; // the body goes with its file
+        // An accepted answer needs its file, as after HEAD, even when its body shows a page or
+        // breaks off: a file that cannot be made is the outcome, as it is after HEAD.
+        if (failure) {
+            if (body.Started())
+                co_await body.Made();
+            std::rethrow_exception(failure);
+        }
+        co_await body.Made();
         result.seen = turn->live;
         if (scan.Found()) {
             result.page = true;
@@ -245,9 +261,10 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
             throw Error(QStringLiteral("%1 Bytes empfangen, angekündigt waren %2 Bytes: nicht gespeichert")
                             .arg(answer.received)
                             .arg(result.filelen));
+        std::unique_ptr<Fetchedbody> made = body.Take();
         // The wait for the disk while the body may still wait for its turn, not in it.
-        co_await body->Sync();
-        result.body = std::move(body);
+        co_await made->Sync();
+        result.body = std::move(made);
     } catch (const std::exception &error) {
         result.failure = Errortext(error);
         if (const auto *http = dynamic_cast<const Httperror *>(&error)) {

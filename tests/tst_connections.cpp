@@ -188,6 +188,26 @@ private slots:
         QVERIFY2(parallel.connections >= connections, "the requests went over several connections");
     }
 
+    // Where no file can be made, the numbers the server does not hold still read "not found"
+    // on several connections as on one: the file is made once an answer is accepted.
+    void aFolderThatCannotBeMadeShowsWhatOneConnectionShows() {
+        auto run = [](int connections) {
+            Fixture fixture(connections);
+            fixture.folder.Write("Blocked", "a file where the folder would be");
+            fixture.settings.setVerzeichnistext(fixture.folder("Blocked/Bilder/"));
+            Seen seen = fixture.Run();
+            seen.lines.replaceInStrings(fixture.folder(""), QStringLiteral("FOLDER/"));
+            return seen;
+        };
+        const Seen single = run(1);
+        const Seen parallel = run(4);
+        QVERIFY2(single.lines.size() >= 20, qPrintable(single.lines.join(u'\n')));
+        QVERIFY(single.lines.contains(QStringLiteral("N00000002.jpg HTTP/1.1 404 Not Found")));
+        QCOMPARE(parallel.lines, single.lines);
+        QCOMPARE(parallel.marks, single.marks);
+        QCOMPARE(parallel.outcomes, single.outcomes);
+    }
+
     // Stored images that wait for their turn are each read as JPEG before they count, but only
     // the last of them is decoded for the screen; a broken one among them fails as it does on
     // one connection.

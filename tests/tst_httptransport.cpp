@@ -153,8 +153,12 @@ private slots:
         QTest::newRow("chunked with a Content-Length: the chunks frame the body")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 100\r\n\r\n3\r\nabc\r\n0\r\n\r\n")
             << false << true << "";
+        // A body that ends with the connection: Qt's client at times asks a second time on a new
+        // connection (it may take the close for a stale connection's), so this row and "a length
+        // that is no number" say their outcome.
         QTest::newRow("no length: the body ends with the connection")
-            << QByteArray("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n\r\nabcdefg") << true << true << "";
+            << QByteArray("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n\r\nabcdefg") << true << true
+            << "code 200 | HTTP/1.1 200 OK | type image/jpeg | length -1 | body abcdefg | error  | connections 1";
         QTest::newRow("no reason phrase: the usual one")
             << QByteArray("HTTP/1.1 404\r\nContent-Length: 0\r\n\r\n") << false << true << "";
         QTest::newRow("no reason phrase and no space")
@@ -164,7 +168,8 @@ private slots:
         QTest::newRow("100 Continue before the answer")
             << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx") << false << true << "";
         QTest::newRow("a length that is no number")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\nxyz") << true << true << "";
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\nxyz") << true << true
+            << "code 200 | HTTP/1.1 200 OK | type  | length -1 | body xyz | error  | connections 1";
         QTest::newRow("two lengths: the first")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nxyzab") << true << true << "";
         QTest::newRow("line ends without CR")
