@@ -220,9 +220,10 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
         };
         // Without HEAD (refused, or one request per image) the same tests see the GET's
         // headers; a refused answer's body is not taken.
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
+        // NOLINTBEGIN(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
         const Http::Headercheck check = [this, &result, &body, turn, smallest,
                                          largest](const Httpreply &headers) {
+            // NOLINTEND(cppcoreguidelines-avoid-reference-coroutine-parameters)
             result.filelen = headers.contentlength;
             result.answer = Judge(headers, smallest, largest);
             if (result.answer != Serveranswer::Accepted)
