@@ -91,6 +91,7 @@ private:
     bool m_answered = false;  // a byte of the answer arrived
     bool m_resent = false;
     qint64 m_readbuffer = 0;
+    bool m_draining = false; // the connection closed: take what it holds, whatever the buffer
 
     Phase m_phase = Phase::Status;
     QByteArray m_in; // arrived, read up to m_at
@@ -245,7 +246,8 @@ void Directreply::Arrived() {
         return;
     // No more than is there: read() sizes its array by what it is asked for.
     const qint64 available = m_socket->bytesAvailable();
-    const qint64 room = m_readbuffer > 0 ? std::min(available, m_readbuffer - m_body.size()) : available;
+    const qint64 room =
+        m_readbuffer > 0 && !m_draining ? std::min(available, m_readbuffer - m_body.size()) : available;
     if (room <= 0)
         return;
     const QByteArray data = m_socket->read(room);
@@ -487,16 +489,11 @@ bool Directreply::Publishheaders() {
 void Directreply::Lost(QAbstractSocket::SocketError error) {
     if (!m_socket || isFinished())
         return;
-    // What arrived before the close still counts.
+    // What arrived before the close still counts, all of it: the socket keeps no more than its
+    // read buffer, and nothing more will come to take it later.
     const QPointer<Directreply> alive(this);
-    while (m_socket && m_socket->bytesAvailable() > 0 && m_phase != Phase::Done && !isFinished()) {
-        const qint64 buffered = m_body.size();
-        Arrived();
-        if (!alive)
-            return;
-        if (m_body.size() >= buffered && m_readbuffer > 0 && m_body.size() >= m_readbuffer)
-            break; // the reader holds a full buffer; the rest cannot be taken now
-    }
+    m_draining = true;
+    Arrived();
     if (!alive || isFinished() || !m_socket)
         return;
     if (m_phase == Phase::Body && m_remaining < 0) {
