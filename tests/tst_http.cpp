@@ -1,6 +1,7 @@
 #include "base/Error.h"
 #include "download/Http.h"
 #include "download/Proxy.h"
+#include "support/Httprequest.h"
 #include "support/Scriptedserver.h"
 
 #include <QDeadlineTimer>
@@ -15,37 +16,11 @@
 
 namespace {
 
-struct Outcome {
-    int code = 0;
-    QString statusline;
-    QString type;
-    qint64 length = -1;
-    QByteArray body;
-    QString error;
-};
+using Outcome = Httpoutcome;
 
 // Runs one request to its end on the test's event loop.
 Outcome Request(Http &http, const QString &url, bool get, qint64 limit = -1, Http::Progress progress = {}) {
-    Outcome outcome;
-    auto run = [&]() -> QCoro::Task<> {
-        try {
-            Httpreply reply;
-            if (get)
-                reply = co_await http.Get(url, limit, progress);
-            else
-                reply = co_await http.Head(url);
-            outcome.code = reply.code;
-            outcome.statusline = reply.statusline;
-            outcome.type = reply.contenttype;
-            outcome.length = reply.contentlength;
-            outcome.body = reply.body;
-        } catch (const Httperror &error) {
-            outcome.error = error.message();
-            outcome.code = error.code();
-        }
-    };
-    QCoro::waitFor(run());
-    return outcome;
+    return Runrequest(http, url, get, limit, std::move(progress));
 }
 
 QByteArray Everybyte(int size) {

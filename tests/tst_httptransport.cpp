@@ -1,4 +1,5 @@
 #include "download/Http.h"
+#include "support/Httprequest.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -57,45 +58,7 @@ private:
     int m_connections = 0;
 };
 
-struct Outcome {
-    int code = 0;
-    QString statusline, type, error;
-    qint64 length = -1;
-    QByteArray body;
-    int connections = 0; // the connections the server took
-    QString Text() const {
-        return QStringLiteral("code %1 | %2 | type %3 | length %4 | body %5 | error %6 | connections %7")
-            .arg(code)
-            .arg(statusline, type)
-            .arg(length)
-            .arg(QString::fromLatin1(body.left(40)))
-            .arg(error)
-            .arg(connections);
-    }
-};
-
-Outcome Request(Http &http, const QString &url, bool get) {
-    Outcome outcome;
-    auto run = [&]() -> QCoro::Task<> {
-        try {
-            Httpreply reply;
-            if (get)
-                reply = co_await http.Get(url);
-            else
-                reply = co_await http.Head(url);
-            outcome.code = reply.code;
-            outcome.statusline = reply.statusline;
-            outcome.type = reply.contenttype;
-            outcome.length = reply.contentlength;
-            outcome.body = reply.body;
-        } catch (const Httperror &error) {
-            outcome.error = error.message();
-            outcome.code = error.code();
-        }
-    };
-    QCoro::waitFor(run());
-    return outcome;
-}
+using Outcome = Httpoutcome;
 
 // The same request on Qt's client and on the direct one.
 struct Pair {
@@ -112,7 +75,7 @@ Pair Compare(const QList<Rawserver::Reply> &replies, const QStringList &paths, b
         http.Setreadtimeout(1500);
         Outcome outcome;
         for (const QString &path : paths) {
-            outcome = Request(http, server.Url(path), get);
+            outcome = Runrequest(http, server.Url(path), get);
             if (paths.size() > 1)
                 QTest::qWait(50); // the server's close of a kept connection arrives meanwhile
         }
