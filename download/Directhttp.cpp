@@ -187,7 +187,8 @@ Directreply::Directreply(Directhttp *owner, bool head, const QNetworkRequest &re
         if (!cookies.isEmpty())
             m_request += "Cookie: " + cookies + "\r\n";
     }
-    m_request += "Connection: Keep-Alive\r\nAccept-Language: " + Acceptlanguage() + "\r\n\r\n";
+    static const QByteArray language = Acceptlanguage(); // the system's locale, once per run
+    m_request += "Connection: Keep-Alive\r\nAccept-Language: " + language + "\r\n\r\n";
 
     Open(false);
 }
