@@ -1,9 +1,10 @@
 #pragma once
 #include "about/Update.h"
-#include "download/Http.h"
+#include "net/Http.h"
 #include "forms/Windowdialogs.h"
 
 #include <QDialog>
+#include <QLocale>
 
 #include <memory>
 

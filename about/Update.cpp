@@ -7,7 +7,7 @@
 #include "base/Files.h"
 #include "base/Folders.h"
 #include "base/Tasks.h"
-#include "download/Http.h"
+#include "net/Http.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -14,7 +14,7 @@
 #include "base/Folders.h"
 #include "download/Downloader.h"
 #include "download/Folderscan.h"
-#include "download/Http.h"
+#include "net/Http.h"
 #include "download/Orbelindownloadermain.h"
 #include "download/Preview.h"
 #include "download/Protokollfenster.h"
@@ -36,8 +36,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -97,9 +95,7 @@ public:
 
 // Trusts the certificates in file for every TLS connection of this process.
 void Trust(const QString &file) {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.addCaCertificates(QSslCertificate::fromPath(file));
-    QSslConfiguration::setDefaultConfiguration(configuration);
+    qputenv("SSL_CERT_FILE", file.toLocal8Bit());
 }
 
 // What a range measurement is asked for, from the options after URL FOLDER FIRST LAST.

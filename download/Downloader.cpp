@@ -7,7 +7,7 @@
 #include "base/Files.h"
 #include "base/Folders.h"
 #include "download/Folderscan.h"
-#include "download/Http.h"
+#include "net/Http.h"
 #include "download/Protocol.h"
 #include "download/Registry.h"
 #include "download/Statusview.h"
@@ -124,7 +124,8 @@ QList<Http *> Downloader::Provideclients() {
     // one connection speaks HTTP/1.1 as designed.
     const QList<Http *> clients = Allclients().first(count);
     for (Http *client : clients)
-        client->Sharehttp2(count > 1 ? &m_http : nullptr);
+        client->Allowhttp2(count > 1);
+    Http::Setmostconnections(count);
     return clients;
 }
 

@@ -5,7 +5,7 @@
 #include "base/Files.h"
 #include "download/Bodyfile.h"
 #include "download/Folderscan.h"
-#include "download/Http.h"
+#include "net/Http.h"
 #include "download/Pagescan.h"
 #include "download/Preview.h"
 #include "download/Statusview.h"

@@ -1,7 +1,7 @@
 #include "download/Fetchqueue.h"
 
 #include "base/Error.h"
-#include "download/Http.h"
+#include "net/Http.h"
 
 #include <QMetaObject>
 

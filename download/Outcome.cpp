@@ -1,6 +1,6 @@
 #include "download/Outcome.h"
 
-#include "download/Http.h"
+#include "net/Http.h"
 
 #include <QCoreApplication>
 

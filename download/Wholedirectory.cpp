@@ -6,7 +6,7 @@
 #include "base/Imagenames.h"
 #include "download/Downloader.h"
 #include "download/Folderscan.h"
-#include "download/Http.h"
+#include "net/Http.h"
 #include "download/Pagescan.h"
 #include "download/Registry.h"
 #include "download/Statusview.h"

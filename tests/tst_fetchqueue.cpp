@@ -1,5 +1,5 @@
 #include "download/Fetchqueue.h"
-#include "download/Http.h"
+#include "net/Http.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "base/Error.h"
-#include "download/Http.h"
-#include "download/Proxy.h"
+#include "net/Http.h"
+#include "net/Proxy.h"
 #include "support/Httprequest.h"
 #include "support/Scriptedserver.h"
 
@@ -60,17 +60,13 @@ private:
     QHash<QByteArray, std::optional<QByteArray>> m_saved;
 };
 
-QString Proxytext(const QNetworkProxy &proxy) {
-    switch (proxy.type()) {
-    case QNetworkProxy::NoProxy:
+// "direct", or the proxy's kind, host and port.
+QString Proxytext(const QString &proxy) {
+    if (proxy.isEmpty())
         return QStringLiteral("direct");
-    case QNetworkProxy::HttpProxy:
-        return QStringLiteral("http %1:%2").arg(proxy.hostName()).arg(proxy.port());
-    case QNetworkProxy::Socks5Proxy:
-        return QStringLiteral("socks5 %1:%2").arg(proxy.hostName()).arg(proxy.port());
-    default:
-        return QStringLiteral("other");
-    }
+    const QUrl url(proxy);
+    const QString kind = url.scheme().startsWith(QLatin1String("socks5")) ? QStringLiteral("socks5") : url.scheme();
+    return QStringLiteral("%1 %2:%3").arg(kind, url.host()).arg(url.port());
 }
 
 using Variables = QHash<QByteArray, QByteArray>;
@@ -143,6 +139,81 @@ private slots:
         QVERIFY2(head.contains("\r\nAccept: text/html, */*"), head.constData());
         QVERIFY2(head.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)"), head.constData());
         QVERIFY2(head.contains("\r\nAccept-Encoding: identity"), head.constData());
+        // Nothing of the library's own beside them: no second Accept, no Expect, no TE.
+        QCOMPARE(head.count("Accept:"), 1);
+        QVERIFY2(!head.contains("Expect:") && !head.contains("\r\nTE:"), head.constData());
+    }
+
+    // The server's own status line, with its protocol version and reason phrase.
+    void theStatusLineIsTheServers_data() {
+        QTest::addColumn<QByteArray>("statusline");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("an HTTP/1.0 answer keeps its version")
+            << QByteArray("HTTP/1.0 404 File not found") << "HTTP/1.0 404 File not found";
+        QTest::newRow("a status line without reason phrase gets the usual one")
+            << QByteArray("HTTP/1.1 404") << "HTTP/1.1 404 Not Found";
+        QTest::newRow("an HTTP/1.0 success") << QByteArray("HTTP/1.0 200 OK") << "";
+    }
+    void theStatusLineIsTheServers() {
+        QFETCH(QByteArray, statusline);
+        QFETCH(QString, error);
+        Scriptedserver server;
+        Answer answer = Answer::Image("x");
+        answer.statusline = statusline;
+        answer.keepalive = false;
+        server.Serve("/a.jpg", answer);
+        Http http;
+        const Outcome outcome = Request(http, server.Url("/a.jpg"), true);
+        QCOMPARE(outcome.error, error);
+        if (error.isEmpty())
+            QCOMPARE(outcome.statusline, QString::fromLatin1(statusline));
+    }
+
+    // A user and password in the address log in when the server asks for it; without them the
+    // challenge is the answer.
+    void aUserInTheAddressLogsIn_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the right user and password") << "hobby:p%40ss" << "";
+        QTest::newRow("no user: the challenge is the answer") << "" << "HTTP/1.1 401 Unauthorized";
+        QTest::newRow("a wrong password") << "hobby:wrong" << "HTTP/1.1 401 Unauthorized";
+    }
+    void aUserInTheAddressLogsIn() {
+        QFETCH(QString, user);
+        QFETCH(QString, error);
+        Scriptedserver server;
+        Answer image = Answer::Image("secret");
+        image.login = "hobby:p@ss";
+        server.Serve("/a.jpg", image);
+        QString url = server.Url("/a.jpg");
+        if (!user.isEmpty())
+            url.replace(QLatin1String("http://"), QLatin1String("http://") + user + u'@');
+        Http http;
+        const Outcome head = Request(http, url, false);
+        const Outcome get = Request(http, url, true);
+        QCOMPARE(head.error, error);
+        QCOMPARE(get.error, error);
+        if (error.isEmpty())
+            QCOMPARE(get.body, QByteArray("secret"));
+        qInfo() << server.Requests().size();
+        for (const Scriptedserver::Request &request : server.Requests())
+            QVERIFY2(!request.head.contains("p@ss") && !request.head.contains("p%40ss"), request.head.constData());
+    }
+
+    // Cookies are the program run's: one client's answer sets it, every other client sends it,
+    // on its own connection.
+    void aCookieGoesWithEveryClient() {
+        Scriptedserver server;
+        Answer first = Answer::Image("1");
+        first.headers << "Set-Cookie: visit=42; Path=/";
+        server.Serve("/1.jpg", first);
+        server.Serve("/2.jpg", Answer::Image("2"));
+        Http one;
+        Http two;
+        QCOMPARE(Request(one, server.Url("/1.jpg"), true).body, QByteArray("1"));
+        QCOMPARE(Request(two, server.Url("/2.jpg"), true).body, QByteArray("2"));
+        QVERIFY2(server.Requests().value(1).head.contains("\r\nCookie: visit=42"),
+                 server.Requests().value(1).head.constData());
     }
 
     void theConnectionIsKeptAliveAndCookiesComeBack() {
@@ -276,6 +347,28 @@ private slots:
         QCOMPARE(proxy.Requests().value(1).path, image.toUtf8());
     }
 
+    void aProxyThatWantsALogin_data() {
+        QTest::addColumn<QString>("credentials");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("with the login in the proxy's address") << "agent:s3cret@" << "";
+        QTest::newRow("without: the proxy's refusal") << "" << "HTTP/1.1 407 Proxy Authentication Required";
+    }
+    void aProxyThatWantsALogin() {
+        QFETCH(QString, credentials);
+        QFETCH(QString, error);
+        Scriptedserver proxy;
+        const QString image = QStringLiteral("http://images.example.invalid/raw/N00000001.jpg");
+        Answer through = Answer::Image("through");
+        through.login = "agent:s3cret";
+        through.challengeheader = "Proxy-Authenticate";
+        proxy.Serve(image, through);
+        const Environment set({{"http_proxy", (credentials + QUrl(proxy.Url("/")).authority()).toLatin1()}});
+        Http http;
+        const Outcome outcome = Request(http, image, true);
+        QCOMPARE(outcome.error, error);
+        QCOMPARE(outcome.body, error.isEmpty() ? QByteArray("through") : QByteArray());
+    }
+
     void aTransferThatKeepsTricklingEndsAtTheRequestsBound() {
         Scriptedserver server;
         Answer trickle = Answer::Image(QByteArray(4000, 't'));
@@ -324,8 +417,7 @@ private slots:
         probe.close(); // nothing listens there now
         Http http;
         const Outcome outcome = Request(http, QStringLiteral("http://127.0.0.1:%1/x.jpg").arg(port), false);
-        QVERIFY2(outcome.error.contains(QStringLiteral("refused"), Qt::CaseInsensitive),
-                 qPrintable(outcome.error));
+        QCOMPARE(outcome.error, QStringLiteral("Verbindung verweigert"));
         QCOMPARE(outcome.code, 0);
     }
 

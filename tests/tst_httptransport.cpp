@@ -1,4 +1,4 @@
-#include "download/Http.h"
+#include "net/Http.h"
 #include "support/Httprequest.h"
 
 #include <QRegularExpression>
@@ -60,132 +60,212 @@ private:
 
 using Outcome = Httpoutcome;
 
-// The same request on Qt's client and on the direct one.
-struct Pair {
-    Outcome qt, direct;
-    QString qtheads, directheads; // the requests as the server read them, the port left out
-};
-
-Pair Compare(const QList<Rawserver::Reply> &replies, const QStringList &paths, bool get) {
-    Pair pair;
-    for (bool qt : {true, false}) {
-        Rawserver server(replies);
-        Http http;
-        http.Useqtclient(qt);
-        http.Setreadtimeout(1500);
-        Outcome outcome;
-        for (const QString &path : paths) {
-            outcome = Runrequest(http, server.Url(path), get);
-            if (paths.size() > 1)
-                QTest::qWait(50); // the server's close of a kept connection arrives meanwhile
-        }
-        outcome.connections = server.Connections();
-        QString heads = QString::fromLatin1(server.heads.join("\n--\n"));
-        heads.replace(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:\\d+")),
-                      QStringLiteral("127.0.0.1"));
-        (qt ? pair.qt : pair.direct) = outcome;
-        (qt ? pair.qtheads : pair.directheads) = heads;
+// Requests paths one after another on one client; the last outcome, with the connections the
+// server took and the request heads it read (the port left out).
+Outcome Run(const QList<Rawserver::Reply> &replies, const QStringList &paths, bool get, QString *heads = nullptr) {
+    Rawserver server(replies);
+    Http http;
+    http.Setreadtimeout(1500);
+    Outcome outcome;
+    for (const QString &path : paths) {
+        outcome = Runrequest(http, server.Url(path), get);
+        if (paths.size() > 1)
+            QTest::qWait(50); // the server's close of a kept connection arrives meanwhile
     }
-    return pair;
+    outcome.connections = server.Connections();
+    if (heads) {
+        *heads = QString::fromLatin1(server.heads.join("\n--\n"));
+        heads->replace(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:\\d+")), QStringLiteral("127.0.0.1"));
+    }
+    return outcome;
 }
 } // namespace
 
-// The direct client answers as Qt's client does, where Qt's client is sound; where it is not
-// (it reports a broken chunk as a complete body, hangs on a space before a header's colon,
-// waits for headers that never end, and asks three more times on a fresh connection for an
-// answer that is no HTTP), the difference is the row's.
+namespace {
+QByteArray Gzip(const QByteArray &bytes) {
+    // A gzip member with one stored deflate block: what any gzip decoder reads.
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    out += char(0x01);
+    const quint16 size = quint16(bytes.size());
+    out += char(size & 0xff);
+    out += char(size >> 8);
+    out += char(~size & 0xff);
+    out += char((~size >> 8) & 0xff);
+    out += bytes;
+    quint32 crc = 0xffffffffU;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320U & (0U - (crc & 1U)));
+    }
+    crc = ~crc;
+    for (quint32 value : {crc, quint32(bytes.size())})
+        for (int shift = 0; shift < 32; shift += 8)
+            out += char((value >> shift) & 0xff);
+    return out;
+}
+QByteArray Chunked(const QByteArray &bytes) {
+    return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n0\r\n\r\n";
+}
+} // namespace
+
+// Raw answers, well formed and hostile, and what the client makes of each: the answer, or one
+// German text at once; never a hang, a wrong body or memory without bound.
 class Httptransporttest : public QObject {
     Q_OBJECT
 private slots:
-    void answersAsQtsClient_data() {
+    void rawAnswers_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("close"); // the server closes the connection after the bytes
         QTest::addColumn<bool>("get");
-        QTest::addColumn<QString>("direct"); // the direct client's outcome where it differs
+        QTest::addColumn<QString>("outcome");
         const QByteArray image = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 5\r\n\r\n";
-        const QString corrupted =
-            QStringLiteral("code 0 |  | type  | length -1 | body  | error Data corrupted | connections 1");
+        const auto failed = [](const char *error, int code = 0) {
+            return QStringLiteral("code %1 |  | type  | length -1 | body  | error %2 | connections 1")
+                .arg(code)
+                .arg(QString::fromUtf8(error));
+        };
+        const QString corrupted = failed("Die Daten sind verfälscht");
+        const QString corrupted200 = failed("Die Daten sind verfälscht", 200);
+        const QString toolarge = failed("Die Kopfzeilen der Antwort sind zu groß", 200);
+        const QString closed = failed("Verbindung beendet");
         // clang-format off
-        QTest::newRow("an image") << image + "abcde" << false << true << "";
-        QTest::newRow("an image's headers to HEAD") << image << false << false << "";
-        QTest::newRow("a body cut short") << image + "ab" << true << true << "";
-        QTest::newRow("closed at once: asked once more") << QByteArray() << true << true << "";
+        QTest::newRow("an image") << image + "abcde" << false << true
+            << "code 200 | HTTP/1.1 200 OK | type image/jpeg | length 5 | body abcde | error  | connections 1";
+        QTest::newRow("an image's headers to HEAD") << image << false << false
+            << "code 200 | HTTP/1.1 200 OK | type image/jpeg | length 5 | body  | error  | connections 1";
+        QTest::newRow("a body cut short") << image + "ab" << true << true << failed("Verbindung beendet", 200);
+        QTest::newRow("closed at once") << QByteArray() << true << true << closed;
         QTest::newRow("chunked, with extension and trailer")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nTransfer-Encoding: chunked\r\n\r\n"
-                          "3\r\nabc\r\n2;x=y\r\nde\r\n0\r\nX: y\r\n\r\n") << false << true << "";
+                          "3\r\nabc\r\n2;x=y\r\nde\r\n0\r\nX: y\r\n\r\n") << false << true
+            << "code 200 | HTTP/1.1 200 OK | type image/jpeg | length -1 | body abcde | error  | connections 1";
         QTest::newRow("chunked with a Content-Length: the chunks frame the body")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 100\r\n\r\n3\r\nabc\r\n0\r\n\r\n")
-            << false << true << "";
-        // A body that ends with the connection: Qt's client at times asks a second time on a new
-        // connection (it may take the close for a stale connection's), so this row and "a length
-        // that is no number" say their outcome.
+            << false << true << "code 200 | HTTP/1.1 200 OK | type  | length -1 | body abc | error  | connections 1";
         QTest::newRow("no length: the body ends with the connection")
             << QByteArray("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n\r\nabcdefg") << true << true
-            << "code 200 | HTTP/1.1 200 OK | type image/jpeg | length -1 | body abcdefg | error  | connections 1";
+            << "code 200 | HTTP/1.0 200 OK | type image/jpeg | length -1 | body abcdefg | error  | connections 1";
         QTest::newRow("no reason phrase: the usual one")
-            << QByteArray("HTTP/1.1 404\r\nContent-Length: 0\r\n\r\n") << false << true << "";
+            << QByteArray("HTTP/1.1 404\r\nContent-Length: 0\r\n\r\n") << false << true
+            << failed("HTTP/1.1 404 Not Found", 404);
         QTest::newRow("no reason phrase and no space")
-            << QByteArray("HTTP/1.1 200\r\nContent-Length: 1\r\n\r\nx") << false << true << "";
+            << QByteArray("HTTP/1.1 200\r\nContent-Length: 1\r\n\r\nx") << false << true
+            << "code 200 | HTTP/1.1 200 OK | type  | length 1 | body x | error  | connections 1";
         QTest::newRow("a custom reason phrase")
-            << QByteArray("HTTP/1.1 503 Bitte warten\r\nContent-Length: 0\r\n\r\n") << false << true << "";
+            << QByteArray("HTTP/1.1 503 Bitte warten\r\nContent-Length: 0\r\n\r\n") << false << true
+            << failed("HTTP/1.1 503 Bitte warten", 503);
+        QTest::newRow("an HTTP/1.0 status line is the server's")
+            << QByteArray("HTTP/1.0 404 File not found\r\nContent-Length: 0\r\n\r\n") << true << true
+            << failed("HTTP/1.0 404 File not found", 404);
         QTest::newRow("100 Continue before the answer")
-            << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx") << false << true << "";
+            << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx") << false << true
+            << "code 200 | HTTP/1.1 200 OK | type  | length 1 | body x | error  | connections 1";
         QTest::newRow("a length that is no number")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\nxyz") << true << true
-            << "code 200 | HTTP/1.1 200 OK | type  | length -1 | body xyz | error  | connections 1";
-        QTest::newRow("two lengths: the first")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nxyzab") << true << true << "";
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\nxyz") << true << true << corrupted200;
+        QTest::newRow("two different lengths") 
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nxyzab") << true << true << corrupted200;
         QTest::newRow("line ends without CR")
-            << QByteArray("HTTP/1.1 200 OK\nContent-Type: image/png\nContent-Length: 2\n\nxy") << false << true << "";
+            << QByteArray("HTTP/1.1 200 OK\nContent-Type: image/png\nContent-Length: 2\n\nxy") << false << true
+            << "code 200 | HTTP/1.1 200 OK | type image/png | length 2 | body xy | error  | connections 1";
         QTest::newRow("a folded header")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/\r\n png\r\nContent-Length: 2\r\n\r\nxy") << false << true << "";
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/\r\n png\r\nContent-Length: 2\r\n\r\nxy") << false << true
+            << "code 200 | HTTP/1.1 200 OK | type image/ png | length 2 | body xy | error  | connections 1";
         QTest::newRow("a repeated header is joined")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-type: text/html\r\nContent-Length: 2\r\n\r\nxy")
-            << false << true << "";
+            << false << true << "code 200 | HTTP/1.1 200 OK | type image/png, text/html | length 2 | body xy | error  | connections 1";
         QTest::newRow("204 has no body")
-            << QByteArray("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n") << false << true << "";
+            << QByteArray("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n") << false << true
+            << "code 204 | HTTP/1.1 204 No Content | type  | length 0 | body  | error  | connections 1";
         QTest::newRow("a redirect")
-            << QByteArray("HTTP/1.1 302 Found\r\nLocation: ../b/c.jpg\r\nContent-Length: 0\r\n\r\n") << false << true << "";
+            << QByteArray("HTTP/1.1 302 Found\r\nLocation: ../b/c.jpg\r\nContent-Length: 0\r\n\r\n") << false << true
+            << failed("HTTP/1.1 302 Found", 302);
         QTest::newRow("another version in the status line")
-            << QByteArray("HTTP/2.0 200 OK\r\nContent-Length: 1\r\n\r\nx") << false << true << "";
-        QTest::newRow("a status below 100") << QByteArray("HTTP/1.1 99 Odd\r\nContent-Length: 1\r\n\r\nx") << false << true << "";
-        QTest::newRow("a status above 999") << QByteArray("HTTP/1.1 1000 Odd\r\nContent-Length: 1\r\n\r\nx") << false << true << "";
-        QTest::newRow("no status line before the close") << QByteArray("xyz") << true << true
-            << "code 0 |  | type  | length -1 | body  | error Connection closed | connections 1";
+            << QByteArray("HTTP/2.0 200 OK\r\nContent-Length: 1\r\n\r\nx") << false << true
+            << "code 200 | HTTP/2.0 200 OK | type  | length 1 | body x | error  | connections 1";
+        QTest::newRow("a status below 100") << QByteArray("HTTP/1.1 99 Odd\r\nContent-Length: 1\r\n\r\nx") << false << true << corrupted;
+        QTest::newRow("a status above 999") << QByteArray("HTTP/1.1 1000 Odd\r\nContent-Length: 1\r\n\r\nx") << false << true << corrupted;
+        QTest::newRow("no status line before the close") << QByteArray("xyz") << true << true << corrupted;
         QTest::newRow("no HTTP") << QByteArray("HELLO\r\n\r\n") << true << true << corrupted;
         QTest::newRow("no HTTP on a kept connection") << QByteArray("HELLO\r\n\r\n") << false << true << corrupted;
         QTest::newRow("a status line in lower case")
             << QByteArray("http/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx") << false << true << corrupted;
         QTest::newRow("a broken chunk fails")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n") << true << true
-            << "code 200 |  | type  | length -1 | body  | error Data corrupted | connections 1";
+            << failed("Die Daten sind verfälscht", 200);
+        QTest::newRow("a chunk size that overflows fails")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFFFFFFFFF\r\nabc\r\n") << false << true
+            << failed("Die Daten sind verfälscht", 200);
         QTest::newRow("a negative length is none")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nx") << true << true
-            << "code 200 | HTTP/1.1 200 OK | type  | length -1 | body x | error  | connections 1";
-        // Qt's client waits for the rest until the read time-out.
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nx") << true << true << corrupted200;
+        QTest::newRow("a NUL byte in the head")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nX-A: a\0b\r\nContent-Length: 1\r\n\r\nx", 74) << false << true
+            << failed("Die Daten sind verfälscht", 200);
+        // curl hands over whole lines only: a line that never ends waits for the read time-out
+        // or for curl's own bound of a line (100 KB).
         QTest::newRow("a header line without end")
-            << QByteArray("HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(70000, 'x')) << false << true << corrupted;
+            << QByteArray("HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(70000, 'x')) << false << true
+            << failed("Zeitüberschreitung: keine Antwort vom Server innerhalb von 1500 ms");
+        QTest::newRow("a header line past curl's bound")
+            << QByteArray("HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(120000, 'x')) << false << true << toolarge;
+        QTest::newRow("a header line past the program's bound")
+            << QByteArray("HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(70000, 'x') + "\r\n\r\n") << false << true << toolarge;
         QTest::newRow("headers without end")
-            << QByteArray("HTTP/1.1 200 OK\r\n" + QByteArray("X-Many: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n").repeated(5000)) << false << true << corrupted;
+            << QByteArray("HTTP/1.1 200 OK\r\n" + QByteArray("X-Many: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n").repeated(5000)) << false << true << toolarge;
+        QTest::newRow("folded lines count towards the head's bound")
+            << QByteArray("HTTP/1.1 200 OK\r\nX-Folded: a\r\n" + QByteArray("  xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n").repeated(6000) + "Content-Length: 1\r\n\r\nx")
+            << false << true << toolarge;
+        QByteArray names;
+        for (int i = 0; i < 15000; ++i)
+            names += "X-" + QByteArray::number(i) + ": y\r\n";
+        QTest::newRow("15,000 different header names")
+            << QByteArray("HTTP/1.1 200 OK\r\n" + names + "Content-Length: 1\r\n\r\nx") << false << true
+            << "code 200 | HTTP/1.1 200 OK | type  | length 1 | body x | error  | connections 1";
         QTest::newRow("a space before a header's colon")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Type : image/png\r\nContent-Length:2\r\n\r\nxy") << false << true
             << "code 200 | HTTP/1.1 200 OK | type image/png | length 2 | body xy | error  | connections 1";
+        const QByteArray zipped = Gzip("abcdefgh");
+        QTest::newRow("a transfer coding curl knows is undone")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + Chunked(zipped)) << false << true
+            << "code 200 | HTTP/1.1 200 OK | type  | length -1 | body abcdefgh | error  | connections 1";
+        QTest::newRow("gzip alone, the body ending with the connection")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n" + zipped) << true << true
+            << "code 200 | HTTP/1.1 200 OK | type  | length -1 | body abcdefgh | error  | connections 1";
+        QTest::newRow("a transfer coding nobody knows fails")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: rot13, chunked\r\n\r\n" + Chunked("abc")) << false << true
+            << failed("Die Daten sind verfälscht", 200);
+        QTest::newRow("chunked that is not the last coding fails")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, identity\r\n\r\n" + Chunked("abc")) << false << true
+            << corrupted200;
         // clang-format on
     }
-    void answersAsQtsClient() {
+    void rawAnswers() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, close);
         QFETCH(bool, get);
-        QFETCH(QString, direct);
-        const Pair pair = Compare({{bytes, close}}, {QStringLiteral("/a/x.jpg")}, get);
-        QCOMPARE(pair.direct.Text(), direct.isEmpty() ? pair.qt.Text() : direct);
-        QCOMPARE(pair.directheads.section(QStringLiteral("\n--\n"), 0, 0),
-                 pair.qtheads.section(QStringLiteral("\n--\n"), 0, 0));
+        QFETCH(QString, outcome);
+        QString heads;
+        const Outcome got = Run({{bytes, close}}, {QStringLiteral("/a/x.jpg")}, get, &heads);
+        QCOMPARE(got.Text(), outcome);
+        QVERIFY2(heads.startsWith(get ? "GET /a/x.jpg HTTP/1.1\r\n" : "HEAD /a/x.jpg HTTP/1.1\r\n"), qPrintable(heads));
     }
 
+    // A HEAD answered with a body it should not have: the next request on the client still
+    // gets its own answer whole.
+    void aStrayBodyAfterHeadLeavesTheNextRequestWhole() {
+        const QByteArray stray = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 5\r\n\r\nabcde";
+        const QByteArray next = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 4\r\n\r\nnext";
+        Rawserver server({{stray, false}, {next, false}});
+        Http http;
+        http.Setreadtimeout(1500);
+        QCOMPARE(Runrequest(http, server.Url("/a.jpg"), false).code, 200);
+        const Outcome got = Runrequest(http, server.Url("/b.jpg"), true);
+        QCOMPARE(got.error, QString());
+        QCOMPARE(got.body, QByteArray("next"));
+    }
     // Requests one after another: the connection is kept while the server keeps it, the next
     // request goes on a new one where it closed, and cookies set by one answer come back.
-    void connectionsAndCookiesAsQtsClient_data() {
+    void connectionsAndCookies_data() {
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<bool>("close");
         QTest::addColumn<int>("connections");
@@ -201,18 +281,28 @@ private slots:
             << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 1\r\nConnection: keep-alive\r\n\r\nx") << false
             << 1;
     }
-    void connectionsAndCookiesAsQtsClient() {
+    void connectionsAndCookies() {
         QFETCH(QByteArray, first);
         QFETCH(bool, close);
         QFETCH(int, connections);
         const QByteArray next = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nnext";
-        const Pair pair = Compare(
-            {{first, close}, {next, false}, {next, false}},
-            {QStringLiteral("/a/1.jpg"), QStringLiteral("/a/2.jpg"), QStringLiteral("/b/3.jpg")}, true);
-        QCOMPARE(pair.direct.Text(), pair.qt.Text());
-        QCOMPARE(pair.direct.body, QByteArray("next"));
-        QCOMPARE(pair.direct.connections, connections);
-        QCOMPARE(pair.directheads, pair.qtheads);
+        QString heads;
+        const Outcome got =
+            Run({{first, close}, {next, false}, {next, false}},
+                {QStringLiteral("/a/1.jpg"), QStringLiteral("/a/2.jpg"), QStringLiteral("/b/3.jpg")}, true, &heads);
+        QCOMPARE(got.error, QString());
+        QCOMPARE(got.body, QByteArray("next"));
+        QCOMPARE(got.connections, connections);
+        // The cookies each path may have: a=1 for every one, b=2 below /a only.
+        const QStringList each = heads.split(QStringLiteral("\n--\n"));
+        QCOMPARE(each.size(), 3);
+        if (first.contains("Set-Cookie")) {
+            QVERIFY2(each[1].contains(QStringLiteral("\r\nCookie: b=2; a=1")) ||
+                         each[1].contains(QStringLiteral("\r\nCookie: a=1; b=2")),
+                     qPrintable(each[1]));
+            QVERIFY2(each[2].contains(QStringLiteral("\r\nCookie: a=1")) && !each[2].contains(QStringLiteral("b=2")),
+                     qPrintable(each[2]));
+        }
     }
 };
 

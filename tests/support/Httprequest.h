@@ -1,5 +1,5 @@
 #pragma once
-#include "download/Http.h"
+#include "net/Http.h"
 
 #include <QString>
 

@@ -1,8 +1,6 @@
 #include "support/Nginx.h"
 
 #include <QFile>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -79,9 +77,8 @@ QString Nginx::Start() {
 }
 
 void Nginx::Trust() const {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.addCaCertificates(QSslCertificate::fromPath(m_folder.path() + QStringLiteral("cert.pem")));
-    QSslConfiguration::setDefaultConfiguration(configuration);
+    // As for any OpenSSL program: the server's certificate as the trusted store.
+    qputenv("SSL_CERT_FILE", (m_folder.path() + QStringLiteral("cert.pem")).toLocal8Bit());
 }
 
 QStringList Nginx::Log() const {

@@ -1,6 +1,6 @@
 #pragma once
 #include "download/Downloader.h"
-#include "download/Http.h"
+#include "net/Http.h"
 #include "download/Registry.h"
 #include "settings/Plainsettings.h"
 #include "support/Recordingdialogs.h"

@@ -69,6 +69,18 @@ void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request) {
     const bool isHead = request.method == "HEAD";
     if (isHead && !answer.headstatusline.isEmpty())
         answer = Answer::Status(answer.headstatusline);
+    if (!answer.login.isEmpty()) {
+        const bool proxy = answer.challengeheader == "Proxy-Authenticate";
+        const QByteArray credentials = (proxy ? "\r\nProxy-Authorization: Basic " : "\r\nAuthorization: Basic ") +
+                                       answer.login.toBase64();
+        if (!QByteArray(request.head + "\r\n").contains(QByteArray(credentials + "\r\n"))) {
+            Answer challenge = Answer::Status(proxy ? "HTTP/1.1 407 Proxy Authentication Required"
+                                                    : "HTTP/1.1 401 Unauthorized");
+            challenge.headers << answer.challengeheader + ": Basic realm=\"images\"";
+            challenge.body = "<html>login</html>";
+            answer = challenge;
+        }
+    }
     QByteArray head = answer.statusline + "\r\n";
     for (const QByteArray &line : answer.headers)
         head += line + "\r\n";

@@ -25,6 +25,8 @@ struct Answer {
     qint64 streamed = -1;      // >= 0: the GET body is this many bytes of body repeated, made
                                // as the client takes them (the server holds little of it)
     QByteArray headstatusline; // when set, HEAD gets this status alone (a server refusing HEAD)
+    QByteArray login;          // "user:password": without it in Basic, 401 and a Basic challenge
+    QByteArray challengeheader = "WWW-Authenticate"; // "Proxy-Authenticate": the proxy's challenge (407)
 
     // An image answer: 200, the content type and a Content-Length equal to the body's size.
     static Answer Image(const QByteArray &body, const QByteArray &type = "image/jpeg");

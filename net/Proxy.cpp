@@ -1,4 +1,4 @@
-#include "download/Proxy.h"
+#include "net/Proxy.h"
 
 #include <QHostAddress>
 
@@ -39,38 +39,32 @@ bool Direct(const QString &host, const QByteArray &noproxy) {
 }
 } // namespace
 
-QNetworkProxy Environmentproxy(const QUrl &url) {
+QString Environmentproxy(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
     const QString host = url.host().toLower();
     if (host.isEmpty() || Loopback(host))
-        return QNetworkProxy::NoProxy;
+        return {};
     QByteArray address;
     if (scheme == QLatin1String("http"))
         address = Variable("http_proxy", nullptr);
     else if (scheme == QLatin1String("https"))
         address = Variable("https_proxy", "HTTPS_PROXY");
     else
-        return QNetworkProxy::NoProxy;
+        return {};
     if (address.isEmpty())
         address = Variable("all_proxy", "ALL_PROXY");
     if (address.isEmpty() || Direct(host, Variable("no_proxy", "NO_PROXY")))
-        return QNetworkProxy::NoProxy;
+        return {};
     if (!address.contains("://"))
         address.prepend("http://");
-    const QUrl proxy(QString::fromLatin1(address));
+    QUrl proxy(QString::fromLatin1(address));
     const QString kind = proxy.scheme().toLower();
-    QNetworkProxy chosen;
-    if (kind == QLatin1String("socks5") || kind == QLatin1String("socks5h"))
-        chosen.setType(QNetworkProxy::Socks5Proxy);
-    else if (kind == QLatin1String("http"))
-        chosen.setType(QNetworkProxy::HttpProxy);
-    else
-        return QNetworkProxy::NoProxy; // a kind Qt cannot speak: go direct rather than fail each image
+    if (kind != QLatin1String("socks5") && kind != QLatin1String("socks5h") && kind != QLatin1String("http"))
+        return {}; // a kind not spoken here: go direct rather than fail each image
     if (!proxy.isValid() || proxy.host().isEmpty())
-        return QNetworkProxy::NoProxy;
-    chosen.setHostName(proxy.host());
-    chosen.setPort(quint16(proxy.port(1080)));
-    chosen.setUser(proxy.userName(QUrl::FullyDecoded));
-    chosen.setPassword(proxy.password(QUrl::FullyDecoded));
-    return chosen;
+        return {};
+    proxy.setScheme(kind);
+    proxy.setPort(proxy.port(1080));
+    proxy.setPath({});
+    return proxy.toString(QUrl::FullyEncoded);
 }

@@ -1,27 +1,30 @@
 #pragma once
 #include "base/Error.h"
-#include "download/Directhttp.h"
+#include "net/Netfailure.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDeadlineTimer>
-#include <QNetworkAccessManager>
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <array>
+#include <coroutine>
+#include <exception>
 #include <functional>
+#include <optional>
 
-class QNetworkReply;
-class QTimer;
+typedef void CURL; // NOLINT(modernize-use-using): as curl.h declares it
+struct curl_slist;
 
 // One answer of the server.
 struct Httpreply {
     int code = 0;              // the status code
-    QString statusline;        // "HTTP/1.1 200 OK"
+    QString statusline;        // the server's own: "HTTP/1.0 404 File not found", "HTTP/2 200 OK"
     QString contenttype;       // the Content-Type text, empty when absent
     qint64 contentlength = -1; // the announced length, -1 when the answer gives none
     QByteArray body;           // the body's bytes as sent (GET without a sink only)
@@ -29,25 +32,31 @@ struct Httpreply {
 };
 
 // A request's failure: the message says what went wrong; code is the answer's status code, or
-// 0 when no answer came (connection refused, time-out, aborted).
+// 0 when no answer came (connection refused, time-out, aborted); failure says why there was no
+// usable answer, where the network is the reason.
 class Httperror : public Error {
 public:
     Httperror(QString message, int code, QString location = {})
         : Error(std::move(message)), m_code(code), m_location(std::move(location)) {}
+    Httperror(QString message, int code, Netfailure failure)
+        : Error(std::move(message)), m_code(code), m_failure(failure) {}
     int code() const { return m_code; }
+    std::optional<Netfailure> failure() const { return m_failure; }
     // Where a redirect points, resolved against the request's address; empty otherwise.
     const QString &location() const { return m_location; }
 
 private:
     int m_code;
     QString m_location;
+    std::optional<Netfailure> m_failure;
 };
 
-// The HTTP client of one owner. HTTP/1.1 (HTTP/2 over TLS where Sharehttp2 allows), the environment's proxy
-// (Environmentproxy), cookies kept for the program run, the connection kept alive between requests to one
-// server, redirects never followed. Plain http without a proxy goes through Directhttp, the rest
-// through Qt's client; the rules below hold for both. Requests are awaited from coroutines: while one waits,
-// the event loop serves the window.
+// The HTTP client of one owner: one libcurl easy handle in the program's one pool (Curlpool),
+// which keeps the connections, cookies (for the program run, shared by every client), name
+// lookups and TLS sessions. HTTP/1.1, or HTTP/2 over TLS where Allowhttp2 says so; the
+// environment's proxy (Environmentproxy); a user and password in an address log in; redirects
+// never followed. Requests are awaited from coroutines: while one waits, the event loop serves
+// the window.
 //
 // Errors are raised as Httperror: a failed connection, a time-out, a redirect status (3xx
 // other than 304) and a status of 400 or above, whose message is the status line
@@ -86,46 +95,70 @@ public:
     QCoro::Task<Httpreply> Head(QString url);
     // limit >= 0 refuses a body longer than limit bytes: receiving stops there and an error is
     // raised. progress, when given, hears of every part of the body that arrives. With a sink
-    // the body goes there instead of into the reply, so memory stays bounded by Readbuffer
-    // whatever the body's size.
+    // the body goes there instead of into the reply, so memory stays bounded by curl's receive
+    // buffer whatever the body's size.
     QCoro::Task<Httpreply> Get(QString url, qint64 limit = -1, Progress progress = {}, Sink sink = {},
                                Headercheck check = {});
     static constexpr qint64 Drainlimit = 16 * 1024;
-    // The most body bytes held in memory at once while a body is passed to a sink.
+    // The most body bytes curl hands over at once.
     static constexpr qint64 Readbuffer = 256 * 1024;
+    // Bounds of an answer's head (status line, headers, folded lines, trailers).
+    static constexpr qsizetype Headlinelimit = 64 * 1024;
+    static constexpr qsizetype Headlimit = 256 * 1024;
 
-    // The clients of a run on several connections: each may speak HTTP/2 over TLS, and once
-    // one of them is answered over HTTP/2, all send through first's connections from then on,
-    // so that their requests share one connection (up to the server's stream limit). first
-    // outlives them; nullptr: HTTP/1.1 only, on the client's own connections.
-    void Sharehttp2(Http *first);
+    // Whether requests over TLS may speak HTTP/2 (a run on several connections: they then share
+    // a connection, up to the server's stream limit). Off: HTTP/1.1 only.
+    void Allowhttp2(bool allow) { m_http2 = allow; }
+    // The most connections to one server that the program's clients keep at once.
+    static void Setmostconnections(int perhost);
     // Ends the request under way with an error; nothing when idle.
     void Abort();
     // A request still running at deadline ends with "Anfrage abgebrochen", and so does every
     // request started after it, until a later deadline (or Forever) is set.
     void Setdeadline(QDeadlineTimer deadline);
-    bool Busy() const { return !m_reply.isNull(); }
-    // Every request through Qt's client, plain http too (to compare the two).
-    void Useqtclient(bool on) { m_qtclient = on; }
+    bool Busy() const { return m_running; }
 
 private:
     enum class Verb { Head, Get };
-    enum class Stop { None, Connecttimeout, Timeout, Toolong, Toolarge, Aborted, Sinkfailed, Refused };
+    enum class Stop { None, Connecttimeout, Timeout, Toolong, Toolarge, Aborted, Sinkfailed, Corrupted, Headtoolarge };
+    struct Transfer;
     QCoro::Task<Httpreply> Send(Verb verb, QString url, qint64 limit, Progress progress, Sink sink,
                                 Headercheck check);
+    void Prepare(Verb verb, const QUrl &url);
     void Stopreply(Stop reason);
     void Armdeadline();
+    void Finish(int result);
+    static size_t Headercallback(char *data, size_t size, size_t count, void *http);
+    static size_t Writecallback(char *data, size_t size, size_t count, void *http);
+    static int Prerequestcallback(void *http, char *, char *, int, int);
+    bool Header(QByteArrayView line);
+    bool Body(QByteArrayView part);
+    bool Judgeheaders(Transfer &transfer);
+    void Alive();
 
-    QNetworkAccessManager m_manager;
-    Directhttp m_direct;
-    bool m_qtclient = false;
-    Http *m_first = nullptr;  // see Sharehttp2
-    bool m_http2seen = false; // (of a first) a client was answered over HTTP/2
-    QPointer<QNetworkReply> m_reply;
+    // Resumes the coroutine waiting in Send once the transfer has ended.
+    struct Ended {
+        Http *http;
+        bool await_ready() const noexcept { return !http->m_running; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { http->m_waiting = waiting; }
+        void await_resume() const noexcept {}
+    };
+
+    CURL *m_easy = nullptr;
+    curl_slist *m_headers = nullptr;
+    bool m_http2 = false;
+    bool m_running = false;
+    bool m_connected = false; // the request is sent: the read time-out counts
+    std::coroutine_handle<> m_waiting;
+    Transfer *m_transfer = nullptr; // the request under way
     Stop m_stop = Stop::None;
+    int m_result = 0; // curl's result of the ended transfer
+    std::array<char, 256> m_curlerror{}; // curl's message on it (CURL_ERROR_SIZE)
     int m_timeout = 1000;
     int m_connecttimeout = Connectbound;
     qint64 m_requestbound = 0;
     QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
-    QTimer *m_deadlinetimer = nullptr;
+    QTimer m_deadlinetimer;
+    QTimer m_silence; // the connection's bound, then the read time-out
+    QTimer m_whole;   // the request's bound
 };

@@ -1,6 +1,5 @@
 #pragma once
-#include <QNetworkProxy>
-#include <QNetworkProxyFactory>
+#include <QString>
 #include <QUrl>
 
 // The proxy a request to url takes, read from the environment as curl and wget read it:
@@ -11,12 +10,8 @@
 // without a leading dot) for it and every host below it, an address for itself. Loopback
 // (localhost, 127.0.0.0/8, ::1) always goes direct. HTTP_PROXY in capitals is not read: a web
 // server's CGI sets it from a request header.
-QNetworkProxy Environmentproxy(const QUrl &url);
-
-// Environmentproxy for every request of a network access manager.
-class Environmentproxies : public QNetworkProxyFactory {
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override {
-        return {Environmentproxy(query.url())};
-    }
-};
+//
+// The answer is the proxy's address as libcurl takes it ("http://user:password@host:port",
+// "socks5h://host:1080"), empty to go direct. libcurl would read the variables itself, but
+// not these rules (loopback, HTTP_PROXY, no_proxy with addresses).
+QString Environmentproxy(const QUrl &url);
