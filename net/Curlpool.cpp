@@ -23,19 +23,24 @@ Curlpool::Curlpool() {
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    m_multi = curl_multi_init();
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &Curlpool::Socketcallback);
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &Curlpool::Timercallback);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, long(CURLPIPE_MULTIPLEX));
-    Setmostconnections(1);
     m_timer = new QTimer;
     m_timer->setSingleShot(true);
     QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { Action(CURL_SOCKET_TIMEOUT, 0); });
     // The notifiers and the timer belong to the application's event loop: they go with it.
     if (QCoreApplication *application = QCoreApplication::instance())
         QObject::connect(application, &QObject::destroyed, [this] { Teardown(); });
+    Makemulti(1);
+}
+
+void Curlpool::Makemulti(int perhost) {
+    m_multi = curl_multi_init();
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &Curlpool::Socketcallback);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &Curlpool::Timercallback);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, long(CURLPIPE_MULTIPLEX));
+    curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(perhost));
+    m_perhost = perhost;
 }
 
 Curlpool::~Curlpool() {
@@ -52,14 +57,30 @@ void Curlpool::Teardown() {
     for (auto running = m_running.cbegin(); running != m_running.cend(); ++running)
         curl_multi_remove_handle(m_multi, running.key());
     m_running.clear();
+    Closemulti();
+}
+
+// Closes every kept connection; a socket curl did not report removed loses its watch here.
+void Curlpool::Closemulti() {
     curl_multi_cleanup(std::exchange(m_multi, nullptr));
-    for (Watch *watch : std::exchange(m_watches, {}))
+    for (Watch *watch : QSet<Watch *>(m_watches))
         Watchsocket(CURL_SOCKET_BAD, CURL_POLL_REMOVE, watch);
 }
 
+// A run on another number of connections starts on new ones: a kept HTTP/1.1 connection of
+// a run on one would otherwise carry requests of a run that speaks HTTP/2. Connections under
+// way (the update check beside a run) are kept.
 void Curlpool::Setmostconnections(int perhost) {
-    if (m_multi)
-        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(std::max(1, perhost)));
+    perhost = std::max(1, perhost);
+    if (!m_multi || perhost == m_perhost)
+        return;
+    if (m_running.isEmpty()) {
+        Closemulti();
+        Makemulti(perhost);
+    } else {
+        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(perhost));
+        m_perhost = perhost;
+    }
 }
 
 void Curlpool::Add(CURL *easy, std::function<void(CURLcode)> done) {
@@ -128,8 +149,15 @@ void Curlpool::Watchsocket(curl_socket_t socket, int what, Watch *watch) {
 void Curlpool::Action(curl_socket_t socket, int events) {
     if (!m_multi)
         return;
+    if (m_inside) { // a callback let events run: curl goes on once it has returned
+        if (m_timer)
+            m_timer->start(0);
+        return;
+    }
     int running = 0;
+    m_inside = true;
     curl_multi_socket_action(m_multi, socket, events, &running);
+    m_inside = false;
     Deliver();
 }
 

@@ -26,6 +26,8 @@ public:
     void Add(CURL *easy, std::function<void(CURLcode)> done);
     // Ends easy's transfer, if any, without calling its done.
     void Remove(CURL *easy);
+    // Whether curl is at work in this call chain: its callbacks may not add or remove a transfer.
+    bool Inside() const { return m_inside; }
     // The most connections to one server at once (the run's "Verbindungen").
     void Setmostconnections(int perhost);
 
@@ -38,6 +40,8 @@ private:
     void Action(curl_socket_t socket, int events);
     void Deliver();
     void Teardown();
+    void Makemulti(int perhost);
+    void Closemulti();
 
     struct Running {
         quint64 id;
@@ -49,4 +53,6 @@ private:
     QHash<CURL *, Running> m_running;
     QSet<Watch *> m_watches;
     quint64 m_nextid = 0;
+    bool m_inside = false;
+    int m_perhost = 1;
 };

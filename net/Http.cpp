@@ -179,20 +179,29 @@ void Http::Armdeadline() {
         m_deadlinetimer.start(int(std::clamp<qint64>(m_deadline.remainingTime(), 0, INT_MAX)));
 }
 
-// From a timer or the owner, never from inside curl: the transfer leaves the pool now, and the
-// waiting request resumes from the event loop, not inside the call that asked for the stop.
+// The waiting request resumes from the event loop, never inside the call that asked for the
+// stop. Asked from inside a curl callback (a check or sink that cancels the run), the transfer's
+// own callbacks refuse what comes next and curl ends it; otherwise it leaves the pool now.
 void Http::Stopreply(Stop reason) {
     if (!m_running || !m_transfer)
         return;
     if (m_stop == Stop::None)
         m_stop = reason;
-    Curlpool::Instance().Remove(m_easy);
-    const quint64 serial = m_transfer->serial;
+    Stoplater(m_transfer->serial);
+}
+
+void Http::Stoplater(quint64 serial) {
     QMetaObject::invokeMethod(
         this,
         [this, serial] {
-            if (m_running && m_transfer && m_transfer->serial == serial)
-                Finish(CURLE_ABORTED_BY_CALLBACK);
+            if (!m_running || !m_transfer || m_transfer->serial != serial)
+                return; // ended meanwhile
+            if (Curlpool::Instance().Inside()) {
+                Stoplater(serial); // a callback lets events run: not from in there
+                return;
+            }
+            Curlpool::Instance().Remove(m_easy);
+            Finish(CURLE_ABORTED_BY_CALLBACK);
         },
         Qt::QueuedConnection);
 }
@@ -216,14 +225,23 @@ int Http::Prerequestcallback(void *http, char *, char *, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
+// A transfer asked to stop (from its own check or sink, or by a stop meanwhile) takes nothing more.
 size_t Http::Headercallback(char *data, size_t size, size_t count, void *http) {
+    auto *self = static_cast<Http *>(http);
     const size_t length = size * count;
-    return static_cast<Http *>(http)->Header(QByteArrayView(data, qsizetype(length))) ? length : 0;
+    return self->m_stop == Stop::None && self->Header(QByteArrayView(data, qsizetype(length))) &&
+                   self->m_stop == Stop::None
+               ? length
+               : 0;
 }
 
 size_t Http::Writecallback(char *data, size_t size, size_t count, void *http) {
+    auto *self = static_cast<Http *>(http);
     const size_t length = size * count;
-    return static_cast<Http *>(http)->Body(QByteArrayView(data, qsizetype(length))) ? length : 0;
+    return self->m_stop == Stop::None && self->Body(QByteArrayView(data, qsizetype(length))) &&
+                   self->m_stop == Stop::None
+               ? length
+               : 0;
 }
 
 // One line of an answer's head, as curl hands them: status lines (of interim answers and

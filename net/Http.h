@@ -126,6 +126,7 @@ private:
                                 Headercheck check);
     void Prepare(Verb verb, const QUrl &url);
     void Stopreply(Stop reason);
+    void Stoplater(quint64 serial);
     void Armdeadline();
     void Finish(int result);
     static size_t Headercallback(char *data, size_t size, size_t count, void *http);

@@ -17,7 +17,7 @@ QString Nettext(Netfailure failure, const QString &host) {
     case Netfailure::Certificateuntrusted:
         return QStringLiteral("SSL-Fehler: Das Zertifikat ist nicht vertrauenswürdig");
     case Netfailure::Certificateselfsigned:
-        return QStringLiteral("SSL-Fehler: Das Zertifikat ist selbstsigniert (self-signed) und daher nicht "
+        return QStringLiteral("SSL-Fehler: Das Zertifikat ist selbstsigniert und daher nicht "
                               "vertrauenswürdig");
     case Netfailure::Certificateexpired:
         return QStringLiteral("SSL-Fehler: Die Gültigkeit des Zertifikats ist abgelaufen");

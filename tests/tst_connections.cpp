@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -179,11 +180,6 @@ private slots:
             once << QString::fromLatin1(request.mid(4));
         }
         once.sort();
-        // Qt's client (https, proxies, ORBELIN_QTHTTP) sends a request again when a reused
-        // connection closes under an answer without a length.
-        const QString unannounced = Serverdir + Name(21);
-        if (once.count(unannounced) == 2)
-            once.removeOne(unannounced);
         QCOMPARE(once, asked);
         QVERIFY2(parallel.connections >= connections, "the requests went over several connections");
     }
@@ -298,7 +294,12 @@ private slots:
         QCOMPARE(single.lines.size(), 40);
         QVERIFY(single.lines.contains("N00000002.jpg HTTP/1.1 404 Not Found"));
         QVERIFY(single.lines.contains("N00000004.jpg wurde nicht gefunden"));
-        QCOMPARE(parallel.lines, single.lines);
+        // The status lines are the server's own: HTTP/1.1 on one connection, HTTP/2 on several.
+        QVERIFY2(parallel.lines.contains("N00000002.jpg HTTP/2 404 Not Found"), qPrintable(parallel.lines.join(u'\n')));
+        const auto versionless = [](QStringList lines) {
+            return lines.replaceInStrings(QRegularExpression(QStringLiteral(" HTTP/[0-9.]+ ")), QStringLiteral(" HTTP "));
+        };
+        QCOMPARE(versionless(parallel.lines), versionless(single.lines));
         QCOMPARE(parallel.marks, single.marks);
         QCOMPARE(parallel.files, single.files);
         QCOMPARE(parallel.telestart, single.telestart);

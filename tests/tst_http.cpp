@@ -195,7 +195,8 @@ private slots:
         QCOMPARE(get.error, error);
         if (error.isEmpty())
             QCOMPARE(get.body, QByteArray("secret"));
-        qInfo() << server.Requests().size();
+        // Asked without a login first, the server's challenge picks Basic; the client keeps it.
+        QCOMPARE(server.Requests().size(), user.isEmpty() ? 2 : 3);
         for (const Scriptedserver::Request &request : server.Requests())
             QVERIFY2(!request.head.contains("p@ss") && !request.head.contains("p%40ss"), request.head.constData());
     }
@@ -523,10 +524,7 @@ private slots:
         QCOMPARE(raised, error);
         QVERIFY(!bodytaken);
         QCOMPARE(Request(http, server.Url("/b.jpg"), true).body, QByteArray("b"));
-        if (connections == 1)
-            QCOMPARE(server.Connections(), 1);
-        else // Qt's client (tst_http_qtclient) may ask again where a connection closes under an answer
-            QVERIFY(server.Connections() >= connections);
+        QCOMPARE(server.Connections(), connections);
     }
 
     void aSinkTakesTheBodyPartByPart_data() {

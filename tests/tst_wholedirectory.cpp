@@ -216,7 +216,7 @@ private slots:
         fixture.Run();
         const QString shown = fixture.view.downloadurl;
         QVERIFY2(shown.startsWith(QStringLiteral("URL Download nicht möglich ! SSL")), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("self-signed"), Qt::CaseInsensitive), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("selbstsigniert")), qPrintable(shown));
     }
 
     void aLinkAtTheTopOfTheIntegerRangeKeepsTheStartNumberInTheRegistry() {
