@@ -1,5 +1,7 @@
 #include "base/Files.h"
 
+#include "base/Folders.h"
+
 #include "base/Error.h"
 
 #include <QDir>
@@ -48,6 +50,13 @@ QString Writefailure(const QString &path, int errnum) {
 }
 } // namespace
 
+namespace {
+bool Insettingsfolder(const QFileInfo &file) {
+    const QString folder = Programfolders().Settingsfolder;
+    return !folder.isEmpty() && QDir(folder).canonicalPath() == QDir(file.absolutePath()).canonicalPath();
+}
+} // namespace
+
 Safefile::Safefile(QString path) : m_path(std::move(path)) {
     const QFileInfo target(m_path);
     const QByteArray prefix = QFile::encodeName(target.path() + QStringLiteral("/.") + target.fileName());
@@ -66,7 +75,9 @@ Safefile::Safefile(QString path) : m_path(std::move(path)) {
     if (m_descriptor < 0)
         throw Writeerror(Writefailure(m_path, errno), errno);
     struct stat old {};
-    if (::stat(QFile::encodeName(m_path).constData(), &old) == 0 && S_ISREG(old.st_mode))
+    if (Insettingsfolder(target))
+        ::fchmod(m_descriptor, 0600); // addresses in it may hold passwords
+    else if (::stat(QFile::encodeName(m_path).constData(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(m_descriptor, old.st_mode & 07777); // a replaced file keeps its permissions
 }
 

@@ -17,7 +17,9 @@ QString Systemreason(int errnum);
 // temporary file takes the name. Until then, and whenever anything fails, the file at path
 // stays exactly as it was; a Safefile destroyed without Commit removes its temporary file.
 // Failures throw Error naming path and the reason. A file that is replaced keeps its
-// permissions; a new one gets the usual ones (umask).
+// permissions; a new one gets the usual ones (umask). In the settings folder every file is
+// written readable by its owner only: settings and lists keep addresses as typed, passwords
+// and all.
 // A file that could not be written, with the system's reason.
 class Writeerror : public Error {
 public:

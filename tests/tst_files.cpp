@@ -1,4 +1,5 @@
 #include "base/Files.h"
+#include "base/Folders.h"
 #include "support/Filesizelimit.h"
 #include "support/Tempfolder.h"
 
@@ -84,6 +85,38 @@ private slots:
         QCOMPARE(folder.Read("file.ini"), QByteArray("new"));
         // Group and others: what the old file had, not the usual read rights of a new file.
         QCOMPARE(QFile::permissions(folder("file.ini")) & 0x0077, mode & 0x0077);
+    }
+
+    // The settings folder's files hold addresses with their passwords: readable by the owner
+    // alone, whatever they were; elsewhere a file keeps what it had.
+    void theSettingsFolderIsTheOwnersAlone_data() {
+        QTest::addColumn<bool>("settingsfolder");
+        QTest::addColumn<bool>("old"); // an old file readable by all is replaced
+        QTest::newRow("a new settings file") << true << false;
+        QTest::newRow("an old settings file readable by all") << true << true;
+        QTest::newRow("a file elsewhere keeps its rights") << false << true;
+    }
+    void theSettingsFolderIsTheOwnersAlone() {
+        QFETCH(bool, settingsfolder);
+        QFETCH(bool, old);
+        Tempfolder folder;
+        QVERIFY(QDir().mkpath(folder("settings")));
+        const QString saved = Programfolders().Settingsfolder;
+        Programfolders().Settingsfolder = folder("settings/");
+        const QString path = settingsfolder ? folder("settings/orbelindownloader.ini") : folder("other.ini");
+        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ReadOther;
+        if (old) {
+            folder.Write(settingsfolder ? "settings/orbelindownloader.ini" : "other.ini", "old");
+            QVERIFY(QFile::setPermissions(path, everyone));
+        }
+        Savebytes(path, "url=http://user:secret@host/");
+        Copyreplacing(path, path + QStringLiteral(".bak"));
+        Programfolders().Settingsfolder = saved;
+        const auto expected = settingsfolder ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : everyone;
+        QCOMPARE(QFile::permissions(path) & 0x0077, expected & 0x0077);
+        if (settingsfolder)
+            QCOMPARE(QFile::permissions(path + QStringLiteral(".bak")) & 0x0077, expected & 0x0077);
     }
 
     void anUnfinishedFileLeavesNothing() {
