@@ -327,6 +327,7 @@ QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
     Outcomekind kind = Outcomekind::Failed;
     bool answered = true;
     Serveranswer outcome = Serveranswer::Notfound;
+    const bool paused = result.paused;
     try {
         // Whatever is not stored leaves nothing behind when the result goes.
         outcome = co_await Reportoutcome(std::move(result), name);
@@ -337,7 +338,8 @@ QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
     }
     if (failure) {
         co_await Failed(name, *failure, kind, answered);
-        co_await QCoro::sleepFor(100ms);
+        if (!paused) // on several connections the one that failed has paused instead
+            co_await QCoro::sleepFor(100ms);
         co_return false;
     }
     if (outcome == Serveranswer::Notfound)

@@ -75,6 +75,7 @@ struct Fetchresult {
     bool diskfull = false;             // the failure was a disk without room
     bool headrefused = false;          // the server refused HEAD: this image was asked with GET
     bool followed = false; // a later image was stored already when its turn came: it is the one to show
+    bool paused = false;   // its connection took the pause after a failure: the turn does not
 };
 
 // How a run sees one fetch while it runs: live once it is the image whose turn it is (its

@@ -5,6 +5,8 @@
 
 #include <QMetaObject>
 
+#include <qcoro/qcorotimer.h>
+
 Fetchqueue::Fetchqueue(Fetchstep fetch, QList<Http *> clients, qint64 first, qint64 end, Upcoming upcoming)
     : m_fetch(std::move(fetch)), m_free(std::move(clients)), m_connections(m_free.size()), m_current(first),
       m_next(first), m_end(end), m_upcoming(std::move(upcoming)) {}
@@ -65,8 +67,15 @@ QCoro::Task<> Fetchqueue::Run(std::shared_ptr<Fetchqueue *> queue, std::shared_p
     } catch (const std::exception &error) {
         result.failure = Errortext(error);
     }
+    // After a failure the pause is the connection's: its next request waits, the turns do not.
+    const bool pause = result.failure && (*queue) && (*queue)->m_connections > 1 && !slot->turn->dropped;
+    result.paused = pause;
     slot->result = std::move(result);
     slot->done = true;
+    if (pause && *queue) {
+        (*queue)->Wake(); // the result is there for its turn meanwhile
+        co_await QCoro::sleepFor(Failurepause);
+    }
     Fetchqueue *self = *queue;
     if (!self)
         co_return;

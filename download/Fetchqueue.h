@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <coroutine>
 #include <functional>
 #include <map>
@@ -55,6 +56,9 @@ public:
     // fetched images may wait for their turn per connection (each in its temporary file, so
     // fetching goes on while the turn waits, as it does after a failure).
     static constexpr qint64 Lookahead = 4096;
+    // The pause a connection takes after a failed fetch before its next request (on one
+    // connection the walk takes it in the image's turn).
+    static constexpr std::chrono::milliseconds Failurepause{100};
     static constexpr int Waitingperconnection = 4;
 
 private:

@@ -325,8 +325,29 @@ private slots:
         QVERIFY(!ahead->got);
         fixture.fake.Open(Name(1));
         QTRY_VERIFY(into->has_value());
+        // The connections come free after the pause each takes after a failed fetch.
+        QTRY_VERIFY(fixture.fake.fetches.count(Name(2)) && fixture.fake.fetches.count(Name(3)));
         fixture.fake.Open(Name(2));
         fixture.fake.Open(Name(3));
+        QCoro::waitFor(fixture.queue->Finish());
+    }
+
+    // After a failed fetch its connection waits before its next request; the result is there
+    // for its turn at once, and the other connections go on.
+    void aConnectionPausesAfterAFailureNotTheTurns() {
+        Fixture fixture(2, 4);
+        auto first = fixture.Take(0);
+        QTRY_VERIFY(fixture.fake.fetches.count(Name(1)));
+        Http *failing = fixture.fake.fetches.at(Name(0))->client;
+        fixture.fake.Open(Name(0));
+        QTRY_VERIFY(first->has_value());
+        QVERIFY((*first)->paused); // its turn takes no pause of its own
+        QVERIFY(!fixture.fake.fetches.count(Name(2))); // the connection that failed waits
+        // Then it asks for the next place.
+        QTRY_VERIFY(fixture.fake.fetches.count(Name(2)));
+        QCOMPARE(fixture.fake.fetches.at(Name(2))->client, failing);
+        for (const auto &[name, fetch] : fixture.fake.fetches)
+            Fakefetch::Open(fetch);
         QCoro::waitFor(fixture.queue->Finish());
     }
 };
