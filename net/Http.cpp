@@ -436,6 +436,8 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     const int code = answer.code;
     if (transfer.refused) // a refused answer whose body is being dropped keeps its refusal when it stalls
         std::rethrow_exception(transfer.failure);
+    if (m_stop == Stop::None && m_result == CURLE_OPERATION_TIMEDOUT) // curl's bound came first
+        m_stop = m_connected ? Stop::Timeout : Stop::Connecttimeout;
     switch (m_stop) {
     case Stop::Connecttimeout:
         throw Httperror(QStringLiteral("Zeitüberschreitung: keine Verbindung zum Server innerhalb von %1 s")
