@@ -1,7 +1,7 @@
 #pragma once
 #include "about/Update.h"
-#include "net/Http.h"
 #include "forms/Windowdialogs.h"
+#include "net/Http.h"
 
 #include <QDialog>
 #include <QLocale>

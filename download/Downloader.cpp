@@ -7,10 +7,10 @@
 #include "base/Files.h"
 #include "base/Folders.h"
 #include "download/Folderscan.h"
-#include "net/Http.h"
 #include "download/Protocol.h"
 #include "download/Registry.h"
 #include "download/Statusview.h"
+#include "net/Http.h"
 #include "settings/Settingsvalues.h"
 
 #include <QDeadlineTimer>

@@ -5,10 +5,10 @@
 #include "base/Files.h"
 #include "download/Bodyfile.h"
 #include "download/Folderscan.h"
-#include "net/Http.h"
 #include "download/Pagescan.h"
 #include "download/Preview.h"
 #include "download/Statusview.h"
+#include "net/Http.h"
 #include "settings/Settingsvalues.h"
 
 #include <qcoro/qcorotimer.h>

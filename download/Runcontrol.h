@@ -1,7 +1,7 @@
 #pragma once
-#include "net/Http.h"
 #include "download/Registry.h"
 #include "download/Statusview.h"
+#include "net/Http.h"
 
 #include <QObject>
 #include <QStringList>

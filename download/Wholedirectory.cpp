@@ -6,10 +6,10 @@
 #include "base/Imagenames.h"
 #include "download/Downloader.h"
 #include "download/Folderscan.h"
-#include "net/Http.h"
 #include "download/Pagescan.h"
 #include "download/Registry.h"
 #include "download/Statusview.h"
+#include "net/Http.h"
 #include "settings/Settingsvalues.h"
 
 #include <QDir>

@@ -50,7 +50,8 @@ QByteArray Reasonphrase(int code) {
 void Checkstatus(const Httpreply &answer, const QUrl &url, const QString &location) {
     const int code = answer.code;
     if (code >= 300 && code < 400 && code != 304)
-        throw Httperror(answer.statusline, code, location.isEmpty() ? QString() : url.resolved(QUrl(location)).toString());
+        throw Httperror(answer.statusline, code,
+                        location.isEmpty() ? QString() : url.resolved(QUrl(location)).toString());
     if (code >= 400)
         throw Httperror(answer.statusline, code);
 }
@@ -86,8 +87,8 @@ struct Http::Transfer {
     Progress progress;
     Sink sink;
     Headercheck check;
-    Httpreply answer;   // of the latest head block (an interim or challenge answer is replaced)
-    QString location;   // the Location header
+    Httpreply answer;    // of the latest head block (an interim or challenge answer is replaced)
+    QString location;    // the Location header
     QByteArray lastname; // the header a folded line continues
     qsizetype headbytes = 0;
     bool framed = false;  // a Transfer-Encoding frames the body: any Content-Length is void
@@ -313,7 +314,8 @@ bool Http::Header(QByteArrayView line) {
     } else if (name == "transfer-encoding") {
         transfer.framed = true; // RFC 9112 6.3: the coding frames the body, not a length
         answer.contentlength = -1;
-        // Chunked frames the body and must come last (RFC 9112 6.1); the codings before it are undone by curl.
+        // Chunked frames the body and must come last (RFC 9112 6.1); the codings before it are undone by
+        // curl.
         const QList<QByteArray> codings = value.toLower().split(',');
         for (qsizetype i = 0; i < codings.size(); ++i) {
             if (codings[i].trimmed() == "chunked" && i + 1 < codings.size()) {
@@ -384,7 +386,8 @@ void Http::Prepare(Verb verb, const QUrl &url) {
     else
         curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
     const bool http2 = m_http2 && url.scheme() == QLatin1String("https");
-    curl_easy_setopt(m_easy, CURLOPT_HTTP_VERSION, long(http2 ? CURL_HTTP_VERSION_2TLS : CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(m_easy, CURLOPT_HTTP_VERSION,
+                     long(http2 ? CURL_HTTP_VERSION_2TLS : CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(m_easy, CURLOPT_PIPEWAIT, long(http2));
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_connecttimeout));
     // The environment's proxy by the program's rules; an empty text keeps curl from reading it.
@@ -449,8 +452,8 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
                         0, Netfailure::Readtimeout);
     case Stop::Timeout:
         throw Httperror(
-            QStringLiteral("Zeitüberschreitung: keine Antwort vom Server innerhalb von %1 ms").arg(m_timeout), 0,
-            Netfailure::Readtimeout);
+            QStringLiteral("Zeitüberschreitung: keine Antwort vom Server innerhalb von %1 ms").arg(m_timeout),
+            0, Netfailure::Readtimeout);
     case Stop::Toolarge:
         throw Httperror(QStringLiteral("Die Antwort ist größer als %1 Bytes").arg(limit), code);
     case Stop::Aborted:
@@ -479,7 +482,8 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
         if (m_result == CURLE_OUT_OF_MEMORY && code > 0)
             failure = Netfailure::Headerstoolarge;
         if (failure == Netfailure::Other)
-            throw Httperror(QStringLiteral("%1 (curl %2)").arg(Nettext(failure)).arg(m_result), code, failure);
+            throw Httperror(QStringLiteral("%1 (curl %2)").arg(Nettext(failure)).arg(m_result), code,
+                            failure);
         const QString host =
             m_result == CURLE_COULDNT_RESOLVE_PROXY ? QUrl(proxy).host() : transfer.url.host();
         throw Httperror(Nettext(failure, host), code, failure);

@@ -120,7 +120,17 @@ public:
 
 private:
     enum class Verb { Head, Get };
-    enum class Stop { None, Connecttimeout, Timeout, Toolong, Toolarge, Aborted, Sinkfailed, Corrupted, Headtoolarge };
+    enum class Stop {
+        None,
+        Connecttimeout,
+        Timeout,
+        Toolong,
+        Toolarge,
+        Aborted,
+        Sinkfailed,
+        Corrupted,
+        Headtoolarge
+    };
     struct Transfer;
     QCoro::Task<Httpreply> Send(Verb verb, QString url, qint64 limit, Progress progress, Sink sink,
                                 Headercheck check);
@@ -153,7 +163,7 @@ private:
     std::coroutine_handle<> m_waiting;
     Transfer *m_transfer = nullptr; // the request under way
     Stop m_stop = Stop::None;
-    int m_result = 0; // curl's result of the ended transfer
+    int m_result = 0;                    // curl's result of the ended transfer
     std::array<char, 256> m_curlerror{}; // curl's message on it (CURL_ERROR_SIZE)
     int m_timeout = 1000;
     int m_connecttimeout = Connectbound;

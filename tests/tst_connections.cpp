@@ -295,9 +295,11 @@ private slots:
         QVERIFY(single.lines.contains("N00000002.jpg HTTP/1.1 404 Not Found"));
         QVERIFY(single.lines.contains("N00000004.jpg wurde nicht gefunden"));
         // The status lines are the server's own: HTTP/1.1 on one connection, HTTP/2 on several.
-        QVERIFY2(parallel.lines.contains("N00000002.jpg HTTP/2 404 Not Found"), qPrintable(parallel.lines.join(u'\n')));
+        QVERIFY2(parallel.lines.contains("N00000002.jpg HTTP/2 404 Not Found"),
+                 qPrintable(parallel.lines.join(u'\n')));
         const auto versionless = [](QStringList lines) {
-            return lines.replaceInStrings(QRegularExpression(QStringLiteral(" HTTP/[0-9.]+ ")), QStringLiteral(" HTTP "));
+            return lines.replaceInStrings(QRegularExpression(QStringLiteral(" HTTP/[0-9.]+ ")),
+                                          QStringLiteral(" HTTP "));
         };
         QCOMPARE(versionless(parallel.lines), versionless(single.lines));
         QCOMPARE(parallel.marks, single.marks);

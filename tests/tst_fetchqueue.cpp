@@ -341,7 +341,7 @@ private slots:
         Http *failing = fixture.fake.fetches.at(Name(0))->client;
         fixture.fake.Open(Name(0));
         QTRY_VERIFY(first->has_value());
-        QVERIFY((*first)->paused); // its turn takes no pause of its own
+        QVERIFY((*first)->paused);                     // its turn takes no pause of its own
         QVERIFY(!fixture.fake.fetches.count(Name(2))); // the connection that failed waits
         // Then it asks for the next place.
         QTRY_VERIFY(fixture.fake.fetches.count(Name(2)));

@@ -65,7 +65,8 @@ QString Proxytext(const QString &proxy) {
     if (proxy.isEmpty())
         return QStringLiteral("direct");
     const QUrl url(proxy);
-    const QString kind = url.scheme().startsWith(QLatin1String("socks5")) ? QStringLiteral("socks5") : url.scheme();
+    const QString kind =
+        url.scheme().startsWith(QLatin1String("socks5")) ? QStringLiteral("socks5") : url.scheme();
     return QStringLiteral("%1 %2:%3").arg(kind, url.host()).arg(url.port());
 }
 
@@ -174,9 +175,12 @@ private slots:
     void aUserInTheAddressLogsIn_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("error");
-        QTest::newRow("the right user and password") << "hobby:p%40ss" << "";
-        QTest::newRow("no user: the challenge is the answer") << "" << "HTTP/1.1 401 Unauthorized";
-        QTest::newRow("a wrong password") << "hobby:wrong" << "HTTP/1.1 401 Unauthorized";
+        QTest::newRow("the right user and password") << "hobby:p%40ss"
+                                                     << "";
+        QTest::newRow("no user: the challenge is the answer") << ""
+                                                              << "HTTP/1.1 401 Unauthorized";
+        QTest::newRow("a wrong password") << "hobby:wrong"
+                                          << "HTTP/1.1 401 Unauthorized";
     }
     void aUserInTheAddressLogsIn() {
         QFETCH(QString, user);
@@ -198,7 +202,8 @@ private slots:
         // Asked without a login first, the server's challenge picks Basic; the client keeps it.
         QCOMPARE(server.Requests().size(), user.isEmpty() ? 2 : 3);
         for (const Scriptedserver::Request &request : server.Requests())
-            QVERIFY2(!request.head.contains("p@ss") && !request.head.contains("p%40ss"), request.head.constData());
+            QVERIFY2(!request.head.contains("p@ss") && !request.head.contains("p%40ss"),
+                     request.head.constData());
     }
 
     // Cookies are the program run's: one client's answer sets it, every other client sends it,
@@ -351,8 +356,10 @@ private slots:
     void aProxyThatWantsALogin_data() {
         QTest::addColumn<QString>("credentials");
         QTest::addColumn<QString>("error");
-        QTest::newRow("with the login in the proxy's address") << "agent:s3cret@" << "";
-        QTest::newRow("without: the proxy's refusal") << "" << "HTTP/1.1 407 Proxy Authentication Required";
+        QTest::newRow("with the login in the proxy's address") << "agent:s3cret@"
+                                                               << "";
+        QTest::newRow("without: the proxy's refusal") << ""
+                                                      << "HTTP/1.1 407 Proxy Authentication Required";
     }
     void aProxyThatWantsALogin() {
         QFETCH(QString, credentials);

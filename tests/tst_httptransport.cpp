@@ -62,7 +62,8 @@ using Outcome = Httpoutcome;
 
 // Requests paths one after another on one client; the last outcome, with the connections the
 // server took and the request heads it read (the port left out).
-Outcome Run(const QList<Rawserver::Reply> &replies, const QStringList &paths, bool get, QString *heads = nullptr) {
+Outcome Run(const QList<Rawserver::Reply> &replies, const QStringList &paths, bool get,
+            QString *heads = nullptr) {
     Rawserver server(replies);
     Http http;
     http.Setreadtimeout(1500);
@@ -75,7 +76,8 @@ Outcome Run(const QList<Rawserver::Reply> &replies, const QStringList &paths, bo
     outcome.connections = server.Connections();
     if (heads) {
         *heads = QString::fromLatin1(server.heads.join("\n--\n"));
-        heads->replace(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:\\d+")), QStringLiteral("127.0.0.1"));
+        heads->replace(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:\\d+")),
+                       QStringLiteral("127.0.0.1"));
     }
     return outcome;
 }
@@ -247,14 +249,17 @@ private slots:
         QString heads;
         const Outcome got = Run({{bytes, close}}, {QStringLiteral("/a/x.jpg")}, get, &heads);
         QCOMPARE(got.Text(), outcome);
-        QVERIFY2(heads.startsWith(get ? "GET /a/x.jpg HTTP/1.1\r\n" : "HEAD /a/x.jpg HTTP/1.1\r\n"), qPrintable(heads));
+        QVERIFY2(heads.startsWith(get ? "GET /a/x.jpg HTTP/1.1\r\n" : "HEAD /a/x.jpg HTTP/1.1\r\n"),
+                 qPrintable(heads));
     }
 
     // A HEAD answered with a body it should not have: the next request on the client still
     // gets its own answer whole.
     void aStrayBodyAfterHeadLeavesTheNextRequestWhole() {
-        const QByteArray stray = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 5\r\n\r\nabcde";
-        const QByteArray next = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 4\r\n\r\nnext";
+        const QByteArray stray =
+            "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 5\r\n\r\nabcde";
+        const QByteArray next =
+            "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 4\r\n\r\nnext";
         Rawserver server({{stray, false}, {next, false}});
         Http http;
         http.Setreadtimeout(1500);
@@ -289,7 +294,8 @@ private slots:
         QString heads;
         const Outcome got =
             Run({{first, close}, {next, false}, {next, false}},
-                {QStringLiteral("/a/1.jpg"), QStringLiteral("/a/2.jpg"), QStringLiteral("/b/3.jpg")}, true, &heads);
+                {QStringLiteral("/a/1.jpg"), QStringLiteral("/a/2.jpg"), QStringLiteral("/b/3.jpg")}, true,
+                &heads);
         QCOMPARE(got.error, QString());
         QCOMPARE(got.body, QByteArray("next"));
         QCOMPARE(got.connections, connections);
@@ -300,7 +306,8 @@ private slots:
             QVERIFY2(each[1].contains(QStringLiteral("\r\nCookie: b=2; a=1")) ||
                          each[1].contains(QStringLiteral("\r\nCookie: a=1; b=2")),
                      qPrintable(each[1]));
-            QVERIFY2(each[2].contains(QStringLiteral("\r\nCookie: a=1")) && !each[2].contains(QStringLiteral("b=2")),
+            QVERIFY2(each[2].contains(QStringLiteral("\r\nCookie: a=1")) &&
+                         !each[2].contains(QStringLiteral("b=2")),
                      qPrintable(each[2]));
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 #include "download/Downloader.h"
-#include "net/Http.h"
 #include "download/Registry.h"
+#include "net/Http.h"
 #include "settings/Plainsettings.h"
 #include "support/Recordingdialogs.h"
 #include "support/Recordingview.h"

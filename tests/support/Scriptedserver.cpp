@@ -71,8 +71,9 @@ void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request) {
         answer = Answer::Status(answer.headstatusline);
     if (!answer.login.isEmpty()) {
         const bool proxy = answer.challengeheader == "Proxy-Authenticate";
-        const QByteArray credentials = (proxy ? "\r\nProxy-Authorization: Basic " : "\r\nAuthorization: Basic ") +
-                                       answer.login.toBase64();
+        const QByteArray credentials =
+            (proxy ? "\r\nProxy-Authorization: Basic " : "\r\nAuthorization: Basic ") +
+            answer.login.toBase64();
         if (!QByteArray(request.head + "\r\n").contains(QByteArray(credentials + "\r\n"))) {
             Answer challenge = Answer::Status(proxy ? "HTTP/1.1 407 Proxy Authentication Required"
                                                     : "HTTP/1.1 401 Unauthorized");
