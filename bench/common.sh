@@ -51,6 +51,27 @@ timed() {
   { time "$@" >/dev/null 2>&1; } 2>&1 | tail -n 1
 }
 
+# Runs a command with its output appended to file $1 and prints "wall user sys" in seconds:
+# the program's own start-up counts as the peers' does.
+timedkeep() {
+  local out=$1 TIMEFORMAT='%R %U %S'
+  shift
+  { time "$@" >>"$out" 2>/dev/null; } 2>&1 | tail -n 1
+}
+
+# Runs a command and prints the most threads its process had at once (sampled every 10 ms).
+Peakthreads() {
+  "$@" >/dev/null 2>&1 &
+  local pid=$! most=0 now
+  while kill -0 "$pid" 2>/dev/null; do
+    now=$(awk '/^Threads:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
+    [ -n "$now" ] && [ "$now" -gt "$most" ] && most=$now
+    sleep 0.01
+  done
+  wait "$pid" 2>/dev/null || true
+  echo "$most"
+}
+
 # A curl configuration making the program's requests for NAC numbers 1 to last at base: HEAD
 # for every number, GET (into folder out) for each name listed in the file present.
 Curlconfig() {
@@ -65,6 +86,35 @@ Curlconfig() {
       printf 'next\nurl = "%s%s"\noutput = "%s/%s"\n' "$base" "$name" "$out" "$name" >>"$config"
     fi
   done
+}
+
+# The TLS front: nginx with HTTP/2 on port $1 passing each request on to the sample server at
+# port $2; its certificate is $work/cert.pem, its access log $work/access.log.
+Tlsfront() {
+  local tlsport=$1 upstream=$2
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" -days 2 \
+    -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 2>/dev/null
+  mkdir -p "$work/nginx"
+  cat >"$work/nginx.conf" <<CONF
+daemon off; master_process off; worker_processes 1;
+$([ "$(id -u)" -eq 0 ] && echo "user root;")
+pid $work/nginx.pid; error_log $work/nginx-error.log;
+events { worker_connections 1024; }
+http {
+  log_format short '\$server_protocol \$connection \$request_method \$uri \$status';
+  access_log $work/access.log short;
+  client_body_temp_path $work/nginx; proxy_temp_path $work/nginx;
+  upstream sample { server 127.0.0.1:$upstream; keepalive 64; }
+  server {
+    listen 127.0.0.1:$tlsport ssl http2;
+    ssl_certificate $work/cert.pem; ssl_certificate_key $work/key.pem;
+    location / { proxy_pass http://sample; proxy_http_version 1.1; proxy_set_header Connection ""; }
+  }
+}
+CONF
+  nginx -p "$work/nginx" -c "$work/nginx.conf" -e "$work/nginx-error.log" &
+  pids+=($!)
+  Waitforports "$tlsport"
 }
 
 Machine() {

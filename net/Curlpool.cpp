@@ -83,12 +83,16 @@ void Curlpool::Setmostconnections(int perhost) {
     }
 }
 
-void Curlpool::Add(CURL *easy, std::function<void(CURLcode)> done) {
+bool Curlpool::Add(CURL *easy, std::function<void(CURLcode)> done) {
     Remove(easy);
-    if (!m_multi)
-        return; // the application has gone: nothing runs any more
+    if (!m_multi || m_inside)
+        return false; // the application has gone, or curl is at work in this call chain
     m_running.insert(easy, Running{++m_nextid, std::move(done)});
-    curl_multi_add_handle(m_multi, easy); // asks for a timer of 0 ms: the transfer starts from the loop
+    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
+        m_running.remove(easy);
+        return false;
+    }
+    return true; // curl asks for a timer of 0 ms: the transfer starts from the event loop
 }
 
 void Curlpool::Remove(CURL *easy) {

@@ -22,8 +22,9 @@ public:
 
     CURLSH *Share() const { return m_share; }
     // Starts easy's transfer; done hears its result once it has ended and left the pool. It is
-    // called from the event loop, never from inside a curl callback.
-    void Add(CURL *easy, std::function<void(CURLcode)> done);
+    // called from the event loop, never from inside a curl callback. False when nothing can run
+    // (the program is ending, or the call comes from inside curl).
+    bool Add(CURL *easy, std::function<void(CURLcode)> done);
     // Ends easy's transfer, if any, without calling its done.
     void Remove(CURL *easy);
     // Whether curl is at work in this call chain: its callbacks may not add or remove a transfer.

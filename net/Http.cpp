@@ -392,6 +392,7 @@ void Http::Prepare(Verb verb, const QUrl &url) {
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_connecttimeout));
     // The environment's proxy by the program's rules; an empty text keeps curl from reading it.
     curl_easy_setopt(m_easy, CURLOPT_PROXY, Environmentproxy(url).toUtf8().constData());
+    curl_easy_setopt(m_easy, CURLOPT_NOPROXY, ""); // decided above, by the program's rules
     // The trusted certificates as OpenSSL programs find them: SSL_CERT_FILE and SSL_CERT_DIR
     // name others than the system's.
     const Truststore &builtin = Builtintrust(m_easy);
@@ -430,7 +431,8 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     m_silence.start(m_connecttimeout);
     if (m_requestbound > 0)
         m_whole.start(int(std::min<qint64>(m_requestbound, INT_MAX)));
-    Curlpool::Instance().Add(m_easy, [this](CURLcode result) { Finish(result); });
+    if (!Curlpool::Instance().Add(m_easy, [this](CURLcode result) { Finish(result); }))
+        Finish(CURLE_FAILED_INIT); // the program is ending: nothing runs any more
 
     co_await Ended{this};
 

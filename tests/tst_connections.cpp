@@ -267,9 +267,7 @@ private slots:
         Nginx nginx;
         const QString dir = QStringLiteral("/raw/");
         nginx.Settype(QStringLiteral("N00000004.jpg"), QStringLiteral("text/html")); // a page
-        const QString missing = nginx.Start();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(missing));
+        NGINX_START(nginx);
         nginx.Trust();
         for (int number = 1; number <= 40; ++number)
             nginx.Put("raw/" + Name(number), Jpegofsize(7000 + number * 211));

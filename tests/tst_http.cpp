@@ -2,6 +2,7 @@
 #include "net/Http.h"
 #include "net/Proxy.h"
 #include "support/Httprequest.h"
+#include "support/Nginx.h"
 #include "support/Scriptedserver.h"
 
 #include <QDeadlineTimer>
@@ -204,6 +205,55 @@ private slots:
         for (const Scriptedserver::Request &request : server.Requests())
             QVERIFY2(!request.head.contains("p@ss") && !request.head.contains("p%40ss"),
                      request.head.constData());
+    }
+
+    // Over https (nginx, with HTTP/2 on offer): the login in the address, and the trust in the
+    // server's certificate as OpenSSL programs take it (SSL_CERT_FILE), with no way around it.
+    void httpsLogsInAndTrustsWhatTheSystemTrusts_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("http2");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("statusline");
+        QTest::newRow("the right login, HTTP/1.1") << "hobby:p%40ss" << true << false << "" << "HTTP/1.1 200 OK";
+        QTest::newRow("the right login, HTTP/2") << "hobby:p%40ss" << true << true << "" << "HTTP/2 200 OK";
+        QTest::newRow("no login: the challenge") << "" << true << false << "HTTP/1.1 401 Unauthorized" << "";
+        QTest::newRow("no login over HTTP/2: the challenge, with its usual phrase")
+            << "" << true << true << "HTTP/2 401 Unauthorized" << "";
+        QTest::newRow("a certificate nobody trusts")
+            << "hobby:p%40ss" << false << false
+            << "SSL-Fehler: Das Zertifikat ist selbstsigniert und daher nicht vertrauenswürdig" << "";
+    }
+    void httpsLogsInAndTrustsWhatTheSystemTrusts() {
+        QFETCH(QString, user);
+        QFETCH(bool, trusted);
+        QFETCH(bool, http2);
+        QFETCH(QString, error);
+        QFETCH(QString, statusline);
+        Nginx nginx;
+        nginx.Setlogin(QStringLiteral("secret/"), QStringLiteral("hobby"), QStringLiteral("p@ss"));
+        NGINX_START(nginx);
+        nginx.Put(QStringLiteral("secret/a.jpg"), "secret");
+        const QByteArray saved = qgetenv("SSL_CERT_FILE");
+        if (trusted)
+            nginx.Trust();
+        else
+            qunsetenv("SSL_CERT_FILE");
+        QString url = nginx.Url(QStringLiteral("/secret/a.jpg"));
+        if (!user.isEmpty())
+            url.replace(QLatin1String("https://"), QLatin1String("https://") + user + u'@');
+        Http http;
+        http.Allowhttp2(http2);
+        const Outcome get = Request(http, url, true);
+        if (saved.isEmpty())
+            qunsetenv("SSL_CERT_FILE");
+        else
+            qputenv("SSL_CERT_FILE", saved);
+        QCOMPARE(get.error, error);
+        if (error.isEmpty()) {
+            QCOMPARE(get.body, QByteArray("secret"));
+            QCOMPARE(get.statusline, statusline);
+        }
     }
 
     // Cookies are the program run's: one client's answer sets it, every other client sends it,

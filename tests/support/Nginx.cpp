@@ -45,6 +45,15 @@ QString Nginx::Start() {
     QString types;
     for (const auto &[suffix, type] : m_types)
         types += QStringLiteral("    location ~ %1$ { types { } default_type %2; }\n").arg(suffix, type);
+    if (m_login.size() == 3) {
+        QProcess hash;
+        hash.start(openssl, {"passwd", "-apr1", m_login[2]});
+        if (!hash.waitForFinished(5000) || hash.exitCode() != 0)
+            return QStringLiteral("openssl could not hash a password");
+        m_folder.Write(QStringLiteral("htpasswd"), m_login[1].toUtf8() + ':' + hash.readAllStandardOutput());
+        types += QStringLiteral("    location /%1 { auth_basic images; auth_basic_user_file %2htpasswd; }\n")
+                     .arg(m_login[0], dir);
+    }
     const QString config =
         QStringLiteral("daemon off;\nmaster_process off;\nworker_processes 1;\n%1pid %2nginx.pid;\n"
                        "error_log %2error.log;\nevents { worker_connections 256; }\n"

@@ -25,6 +25,10 @@ public:
     void Trust() const;
     // The access log's lines: "protocol connection method path status".
     QStringList Log() const;
+    // The folder below Root (as "secret/") asks for a login with Basic (before Start).
+    void Setlogin(const QString &folder, const QString &user, const QString &password) {
+        m_login = {folder, user, password};
+    }
     // Files whose names end in suffix are served with this type (before Start).
     void Settype(const QString &suffix, const QString &type) { m_types << qMakePair(suffix, type); }
 
@@ -33,4 +37,17 @@ private:
     QProcess m_process;
     int m_port = 0;
     QList<QPair<QString, QString>> m_types;
+    QStringList m_login; // folder, user, password
+
 };
+
+// Starts nginx for a test: a test that needs it skips without it, but never in CI.
+#define NGINX_START(nginx)                                                                         \
+    do {                                                                                           \
+        const QString missing = (nginx).Start();                                                   \
+        if (!missing.isEmpty()) {                                                                  \
+            if (qgetenv("CI") == "true")                                                           \
+                QFAIL(qPrintable(missing));                                                        \
+            QSKIP(qPrintable(missing));                                                            \
+        }                                                                                          \
+    } while (false)

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+
+#include <sys/socket.h>
 #include <regex>
 #include <string>
 #include <thread>
@@ -101,6 +103,14 @@ int main(int argc, char **argv) {
     // A thread for each kept-alive connection of a program fetching on 16 connections, and for
     // the peers the benchmark runs beside it.
     server.new_task_queue = [] { return new httplib::ThreadPool(48); };
+    // cpp-httplib listens with a backlog of 5: more connects at once (16 connections of a
+    // benchmark) would wait for SYN retries of a second. The listening socket is known here
+    // and listens again with room for 64 once bound.
+    int listening = -1;
+    server.set_socket_options([&listening](int socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     // The bytes served are always the stored bytes: nothing is compressed on the way.
     server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &) {
         const_cast<httplib::Request &>(request).headers.erase("Accept-Encoding");
@@ -163,6 +173,8 @@ int main(int argc, char **argv) {
     const int port = options.port == 0
                          ? server.bind_to_any_port(options.address.c_str())
                          : (server.bind_to_port(options.address.c_str(), options.port) ? options.port : -1);
+    if (port > 0 && listening >= 0)
+        ::listen(listening, 64);
     if (port <= 0) {
         std::cerr << "orbelin_sampleserver: cannot listen on " << options.address << ":" << options.port
                   << "\n";
