@@ -14,11 +14,14 @@
 #include <QDir>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <csignal>
 
@@ -211,6 +214,19 @@ private slots:
         const QString protocol = QString::fromUtf8(fixture.folder.Read("set/orbelindownloader.erg"));
         QVERIFY2(protocol.contains(QStringLiteral("Nur HTML: N00000006.jpg (7006) Bytes")),
                  qPrintable(protocol));
+        // A network failure too: a port where nothing listens.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QString closed = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+        probe.close();
+        QString ini = QString::fromUtf8(fixture.folder.Read("set/orbelindownloader.ini"));
+        ini.replace(QUrl(fixture.server.Url("/")).authority(), closed);
+        ini.replace(QRegularExpression(QStringLiteral("telestart=\\d+")), QStringLiteral("telestart=7"));
+        ini.replace(QRegularExpression(QStringLiteral("teleend=\\d+")), QStringLiteral("teleend=7"));
+        fixture.folder.Write("set/orbelindownloader.ini", ini.toUtf8());
+        QCOMPARE(fixture.Run({"--run", "nac"}), int(Exitfailures));
+        QVERIFY2(fixture.out.contains(QStringLiteral("N00000007.jpg Verbindung verweigert")),
+                 qPrintable(fixture.out));
     }
 
     void exitStatuses_data() {

@@ -215,14 +215,19 @@ private slots:
         QTest::addColumn<bool>("http2");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("statusline");
-        QTest::newRow("the right login, HTTP/1.1") << "hobby:p%40ss" << true << false << "" << "HTTP/1.1 200 OK";
-        QTest::newRow("the right login, HTTP/2") << "hobby:p%40ss" << true << true << "" << "HTTP/2 200 OK";
-        QTest::newRow("no login: the challenge") << "" << true << false << "HTTP/1.1 401 Unauthorized" << "";
+        QTest::newRow("the right login, HTTP/1.1") << "hobby:p%40ss" << true << false << ""
+                                                   << "HTTP/1.1 200 OK";
+        QTest::newRow("the right login, HTTP/2") << "hobby:p%40ss" << true << true << ""
+                                                 << "HTTP/2 200 OK";
+        QTest::newRow("no login: the challenge") << "" << true << false << "HTTP/1.1 401 Unauthorized"
+                                                 << "";
         QTest::newRow("no login over HTTP/2: the challenge, with its usual phrase")
-            << "" << true << true << "HTTP/2 401 Unauthorized" << "";
+            << "" << true << true << "HTTP/2 401 Unauthorized"
+            << "";
         QTest::newRow("a certificate nobody trusts")
             << "hobby:p%40ss" << false << false
-            << "SSL-Fehler: Das Zertifikat ist selbstsigniert und daher nicht vertrauenswürdig" << "";
+            << "SSL-Fehler: Das Zertifikat ist selbstsigniert und daher nicht vertrauenswürdig"
+            << "";
     }
     void httpsLogsInAndTrustsWhatTheSystemTrusts() {
         QFETCH(QString, user);

@@ -1,6 +1,8 @@
 #include "net/Http.h"
+#include "net/Netfailure.h"
 #include "support/Httprequest.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -251,6 +253,64 @@ private slots:
         QCOMPARE(got.Text(), outcome);
         QVERIFY2(heads.startsWith(get ? "GET /a/x.jpg HTTP/1.1\r\n" : "HEAD /a/x.jpg HTTP/1.1\r\n"),
                  qPrintable(heads));
+    }
+
+    // What curl reports, as the protocol says it: German in every locale.
+    void failuresReadInGerman_data() {
+        QTest::addColumn<int>("result");  // curl's CURLcode
+        QTest::addColumn<long>("verify"); // OpenSSL's verdict on the certificate
+        QTest::addColumn<bool>("proxy");
+        QTest::addColumn<long>("proxycode");
+        QTest::addColumn<QString>("text");
+        const QString selfsigned =
+            QStringLiteral("SSL-Fehler: Das Zertifikat ist selbstsigniert und daher nicht vertrauenswürdig");
+        QTest::newRow("refused") << 7 << 0L << false << 0L << "Verbindung verweigert";
+        QTest::newRow("the proxy refused")
+            << 7 << 0L << true << 0L << "Der Proxy-Server hat den Aufbau einer Verbindung verweigert";
+        QTest::newRow("no such host")
+            << 6 << 0L << false << 0L << "Host images.example.org konnte nicht gefunden werden";
+        QTest::newRow("curl's connection bound")
+            << 28 << 0L << false << 0L << "Zeitüberschreitung: keine Verbindung zum Server";
+        QTest::newRow("nothing came") << 52 << 0L << false << 0L << "Verbindung beendet";
+        QTest::newRow("reset while receiving") << 56 << 0L << false << 0L << "Verbindung beendet";
+        QTest::newRow("a body cut short") << 18 << 0L << false << 0L << "Verbindung beendet";
+        QTest::newRow("a self-signed certificate") << 60 << 18L << false << 0L << selfsigned;
+        QTest::newRow("a self-signed certificate in the chain") << 60 << 19L << false << 0L << selfsigned;
+        QTest::newRow("an expired certificate")
+            << 60 << 10L << false << 0L << "SSL-Fehler: Die Gültigkeit des Zertifikats ist abgelaufen";
+        QTest::newRow("a certificate for another name")
+            << 60 << 0L << false << 0L
+            << "SSL-Fehler: Der Name des Hosts ist keiner aus der Liste der für dieses Zertifikat gültigen "
+               "Hosts";
+        QTest::newRow("an issuer nobody trusts")
+            << 60 << 20L << false << 0L << "SSL-Fehler: Das Zertifikat ist nicht vertrauenswürdig";
+        QTest::newRow("a handshake that fails")
+            << 35 << 0L << false << 0L
+            << "SSL-Fehler: Im Ablauf des SSL-Protokolls ist ein Fehler aufgetreten";
+        QTest::newRow("a proxy that wants a login")
+            << 56 << 0L << true << 407L << "Proxy-Authentifizierung erforderlich";
+        QTest::newRow("a proxy that refuses the tunnel")
+            << 56 << 0L << true << 403L << "Der Proxy-Server hat den Aufbau einer Verbindung verweigert";
+        QTest::newRow("no HTTP") << 1 << 0L << false << 0L << "Die Daten sind verfälscht";
+        QTest::newRow("a strange answer") << 8 << 0L << false << 0L << "Die Daten sind verfälscht";
+        QTest::newRow("a coding that cannot be undone")
+            << 61 << 0L << false << 0L << "Die Daten sind verfälscht";
+        QTest::newRow("a broken HTTP/2 stream") << 92 << 0L << false << 0L << "Die Daten sind verfälscht";
+        QTest::newRow("aborted") << 42 << 0L << false << 0L << "Anfrage abgebrochen";
+        QTest::newRow("anything else") << 77 << 0L << false << 0L << "Netzwerkfehler";
+    }
+    void failuresReadInGerman() {
+        QFETCH(int, result);
+        QFETCH(long, verify);
+        QFETCH(bool, proxy);
+        QFETCH(long, proxycode);
+        QFETCH(QString, text);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString said =
+            Nettext(Curlfailure(result, verify, proxy, proxycode), QStringLiteral("images.example.org"));
+        QLocale::setDefault(saved);
+        QCOMPARE(said, text);
     }
 
     // A HEAD answered with a body it should not have: the next request on the client still

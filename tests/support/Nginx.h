@@ -38,16 +38,15 @@ private:
     int m_port = 0;
     QList<QPair<QString, QString>> m_types;
     QStringList m_login; // folder, user, password
-
 };
 
 // Starts nginx for a test: a test that needs it skips without it, but never in CI.
-#define NGINX_START(nginx)                                                                         \
-    do {                                                                                           \
-        const QString missing = (nginx).Start();                                                   \
-        if (!missing.isEmpty()) {                                                                  \
-            if (qgetenv("CI") == "true")                                                           \
-                QFAIL(qPrintable(missing));                                                        \
-            QSKIP(qPrintable(missing));                                                            \
-        }                                                                                          \
+#define NGINX_START(nginx)                                                                                   \
+    do {                                                                                                     \
+        const QString missing = (nginx).Start();                                                             \
+        if (!missing.isEmpty()) {                                                                            \
+            if (qgetenv("CI") == "true")                                                                     \
+                QFAIL(qPrintable(missing));                                                                  \
+            QSKIP(qPrintable(missing));                                                                      \
+        }                                                                                                    \
     } while (false)

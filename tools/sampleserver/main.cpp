@@ -13,9 +13,9 @@
 #include <cstring>
 #include <iostream>
 
-#include <sys/socket.h>
 #include <regex>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 
 namespace {
