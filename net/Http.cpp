@@ -226,23 +226,20 @@ int Http::Prerequestcallback(void *http, char *, char *, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
-// A transfer asked to stop (from its own check or sink, or by a stop meanwhile) takes nothing more.
-size_t Http::Headercallback(char *data, size_t size, size_t count, void *http) {
+// Hands curl's bytes to step; all taken, or none to make curl end the transfer. A transfer asked
+// to stop (from its own check or sink, or by a stop meanwhile) takes nothing more.
+size_t Http::Take(void *http, bool (Http::*step)(QByteArrayView), const char *data, size_t length) {
     auto *self = static_cast<Http *>(http);
-    const size_t length = size * count;
-    return self->m_stop == Stop::None && self->Header(QByteArrayView(data, qsizetype(length))) &&
-                   self->m_stop == Stop::None
-               ? length
-               : 0;
+    const bool taken = self->m_stop == Stop::None && (self->*step)(QByteArrayView(data, qsizetype(length)));
+    return taken && self->m_stop == Stop::None ? length : 0;
+}
+
+size_t Http::Headercallback(char *data, size_t size, size_t count, void *http) {
+    return Take(http, &Http::Header, data, size * count);
 }
 
 size_t Http::Writecallback(char *data, size_t size, size_t count, void *http) {
-    auto *self = static_cast<Http *>(http);
-    const size_t length = size * count;
-    return self->m_stop == Stop::None && self->Body(QByteArrayView(data, qsizetype(length))) &&
-                   self->m_stop == Stop::None
-               ? length
-               : 0;
+    return Take(http, &Http::Body, data, size * count);
 }
 
 // One line of an answer's head, as curl hands them: status lines (of interim answers and

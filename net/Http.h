@@ -142,6 +142,7 @@ private:
     static size_t Headercallback(char *data, size_t size, size_t count, void *http);
     static size_t Writecallback(char *data, size_t size, size_t count, void *http);
     static int Prerequestcallback(void *http, char *, char *, int, int);
+    static size_t Take(void *http, bool (Http::*step)(QByteArrayView), const char *data, size_t length);
     bool Header(QByteArrayView line);
     bool Body(QByteArrayView part);
     bool Judgeheaders(Transfer &transfer);
