@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
@@ -82,7 +83,8 @@ public:
     // Failures other than a missing number go to the error output: a measurement with them
     // measures something else.
     void Protocol(const QString &line, const QColor &colour) override {
-        if (colour == Outcome::Failed && !line.contains(QStringLiteral(" HTTP/1.1 404 ")))
+        static const QRegularExpression missing(QStringLiteral(" HTTP/[0-9.]+ 404 "));
+        if (colour == Outcome::Failed && !line.contains(missing))
             std::fprintf(stderr, "%s\n", qPrintable(line));
     }
     void Outcome(int, const QString &, Outcomekind kind) override { tally.Count(kind); }

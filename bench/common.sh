@@ -19,7 +19,7 @@ Buildrelease() {
   local build=build-release
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j "$(nproc)" --target orbelin_bench orbelin_sampleserver >/dev/null
-  bench="$build/bench/orbelin_bench"
+  bench=${BENCH:-$build/bench/orbelin_bench} # BENCH: another build's harness, to compare
   server="$build/tools/sampleserver/orbelin_sampleserver"
 }
 
