@@ -68,7 +68,8 @@ QCoro::Task<> Fetchqueue::Run(std::shared_ptr<Fetchqueue *> queue, std::shared_p
         result.failure = Errortext(error);
     }
     // After a failure the pause is the connection's: its next request waits, the turns do not.
-    const bool pause = result.failure && (*queue) && (*queue)->m_connections > 1 && !slot->turn->dropped;
+    const bool pause = result.failure && (*queue) && (*queue)->Pauseafterfailure &&
+                       (*queue)->m_connections > 1 && !slot->turn->dropped;
     result.paused = pause;
     slot->result = std::move(result);
     slot->done = true;

@@ -51,6 +51,9 @@ public:
 
     // Whether an accepted answer shows the size caption (the range run's and gap filling's).
     bool Sizecaption = true;
+    // Whether the walk pauses after a failed image (the range run and gap filling; the
+    // whole-directory walk does not). On several connections the connection that failed pauses.
+    bool Pauseafterfailure = true;
 
     // How far ahead of the current place the queue looks for images to fetch, and how many
     // fetched images may wait for their turn per connection (each in its temporary file, so

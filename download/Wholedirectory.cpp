@@ -72,6 +72,7 @@ QCoro::Task<> Downloader::Downloadpath() {
     Removeleftoversonce(folder);
     Fetchqueue queue(Fetchstep(), Provideclients(), 0, links.size(), upcoming);
     queue.Sizecaption = false;
+    queue.Pauseafterfailure = false;
     Walkguard walk(*this, queue, Walkreport{folder, m_settings.Urltext()});
     if (found > links.size())
         m_view.Protocol(QStringLiteral("Die Seite verweist auf %1 Bilder; nur die ersten %2 werden geladen, "

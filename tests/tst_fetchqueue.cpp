@@ -334,16 +334,23 @@ private slots:
 
     // After a failed fetch its connection waits before its next request; the result is there
     // for its turn at once, and the other connections go on.
+    void aConnectionPausesAfterAFailureNotTheTurns_data() {
+        QTest::addColumn<bool>("pausing");
+        QTest::newRow("a walk that pauses after a failure (range, gap filling)") << true;
+        QTest::newRow("a walk that does not (whole directory)") << false;
+    }
     void aConnectionPausesAfterAFailureNotTheTurns() {
+        QFETCH(bool, pausing);
         Fixture fixture(2, 4);
+        fixture.queue->Pauseafterfailure = pausing;
         auto first = fixture.Take(0);
         QTRY_VERIFY(fixture.fake.fetches.count(Name(1)));
         Http *failing = fixture.fake.fetches.at(Name(0))->client;
         fixture.fake.Open(Name(0));
         QTRY_VERIFY(first->has_value());
-        QVERIFY((*first)->paused);                     // its turn takes no pause of its own
-        QVERIFY(!fixture.fake.fetches.count(Name(2))); // the connection that failed waits
-        // Then it asks for the next place.
+        QCOMPARE((*first)->paused, pausing); // the turn takes no pause of its own when the connection does
+        // The connection that failed waits before its next request, or goes on at once.
+        QCOMPARE(fixture.fake.fetches.count(Name(2)), size_t(pausing ? 0 : 1));
         QTRY_VERIFY(fixture.fake.fetches.count(Name(2)));
         QCOMPARE(fixture.fake.fetches.at(Name(2))->client, failing);
         for (const auto &[name, fetch] : fixture.fake.fetches)
