@@ -17,6 +17,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -45,6 +46,9 @@ bool Answeredoption(int argc, char *argv[], int &status) {
 
 int main(int argc, char *argv[]) {
     Programstart(); // older temporary files are leftovers of a killed program
+    // A file-size limit (ulimit -f) makes a write fail with EFBIG, reported for the image as a
+    // full disk is, instead of killing the program with a temporary file and its lock left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     int status = 0;
     if (Answeredoption(argc, argv, status))
         return status;

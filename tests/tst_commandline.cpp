@@ -25,6 +25,8 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
+
 namespace {
 const QString Serverdir = QStringLiteral("/raw/");
 
@@ -37,6 +39,8 @@ struct Fixture {
     QString out, err;
     // The program speaks the language of its locale; the texts checked here are German.
     QString locale = QStringLiteral("de_DE.UTF-8");
+    // When above 0, no file of the program may grow past this many bytes (ulimit -f).
+    rlim_t filesizelimit = 0;
 
     Fixture() {
         for (int number = 1; number <= 6; ++number)
@@ -70,6 +74,13 @@ struct Fixture {
         environment.insert(QStringLiteral("LANG"), locale);
         environment.insert(QStringLiteral("LC_ALL"), locale);
         program.setProcessEnvironment(environment);
+        const rlim_t limit = filesizelimit;
+        program.setChildProcessModifier([limit] {
+            if (limit > 0) {
+                const rlimit bound{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &bound);
+            }
+        });
         program.start(QStringLiteral(PROGRAM), arguments);
         QVERIFY(program.waitForStarted());
     }
@@ -237,6 +248,7 @@ private slots:
         QTest::newRow("a failing image") << "failure" << int(Exitfailures);
         QTest::newRow("another program holds the settings") << "locked" << int(Exitlocked);
         QTest::newRow("a killed program's lock is taken over") << "stalelock" << int(Exitok);
+        QTest::newRow("a file-size limit fails the images, as a full disk does") << "filesize" << int(Exitfailures);
     }
     void exitStatuses() {
         QFETCH(QString, situation);
@@ -258,7 +270,13 @@ private slots:
             fixture.folder.Write("set/orbelindownloader.lock",
                                  "999999\norbelindownloader\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         }
+        else if (situation == QLatin1String("filesize"))
+            fixture.filesizelimit = 4096; // the images are larger; settings and protocol are not
         QCOMPARE(fixture.Run({"--run", "nac"}), status);
+        if (situation == QLatin1String("filesize")) { // not killed by SIGXFSZ: every image says why
+            QVERIFY2(fixture.out.contains(QStringLiteral("Die Datei ist zu groß")), qPrintable(fixture.out));
+            QVERIFY(!fixture.folder.Exists(QStringLiteral("Bilder/N00000001.jpg")));
+        }
         if (status == Exitusage || status == Exitlocked)
             QVERIFY(fixture.server.Requests().isEmpty());
         if (status == Exitlocked)
