@@ -248,7 +248,8 @@ private slots:
         QTest::newRow("a failing image") << "failure" << int(Exitfailures);
         QTest::newRow("another program holds the settings") << "locked" << int(Exitlocked);
         QTest::newRow("a killed program's lock is taken over") << "stalelock" << int(Exitok);
-        QTest::newRow("a file-size limit fails the images, as a full disk does") << "filesize" << int(Exitfailures);
+        QTest::newRow("a file-size limit fails the images, as a full disk does")
+            << "filesize" << int(Exitfailures);
     }
     void exitStatuses() {
         QFETCH(QString, situation);
@@ -269,8 +270,7 @@ private slots:
             // A lock file of a process that is gone, as a SIGKILL leaves it.
             fixture.folder.Write("set/orbelindownloader.lock",
                                  "999999\norbelindownloader\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-        }
-        else if (situation == QLatin1String("filesize"))
+        } else if (situation == QLatin1String("filesize"))
             fixture.filesizelimit = 4096; // the images are larger; settings and protocol are not
         QCOMPARE(fixture.Run({"--run", "nac"}), status);
         if (situation == QLatin1String("filesize")) { // not killed by SIGXFSZ: every image says why
