@@ -1,6 +1,7 @@
 #include "app/Commandline.h"
 
 #include "app/Language.h"
+#include "app/Startup.h"
 
 #include "base/Dialogs.h"
 #include "base/Error.h"
@@ -22,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
@@ -246,24 +246,6 @@ extern "C" void Stophandler(int) {
     stopsignal = 1;
 }
 
-// The folders as the window computes them; another settings folder when asked.
-void Setupfolders(const QString &settingsdir) {
-    const QString programPath = QCoreApplication::applicationFilePath();
-    Foldervalues &folders = Programfolders();
-    folders = Computefolders(programPath, Specialfolder(Specialkind::Appdata),
-                             Specialfolder(Specialkind::Personal));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbelin Image Downloader"));
-    if (settingsdir.isEmpty()) {
-        Registerprogram(folders, programPath, Defaulttitle(programPath));
-        Movesettingsatstart(folders, QCoreApplication::applicationName(), programPath);
-    } else {
-        const QString name = QFileInfo(folders.Settingsfile).fileName();
-        folders.Settingsfolder = Appendchar(QDir(settingsdir).absolutePath(), QDir::separator());
-        folders.Settingsfile = folders.Settingsfolder + name;
-    }
-    Removeleftovers(folders.Settingsfolder, Programstart());
-}
-
 QCoro::Task<> Startupimport(Listexchange *lists) {
     co_await lists->Importlists(true);
 }
@@ -280,19 +262,24 @@ int Runcommandline(int argc, char *argv[]) {
         return Exitusage;
     }
     const Commandoptions &options = *parsed.options;
-    Setupfolders(options.settingsdir);
-    const Foldervalues &folders = Programfolders();
-
-    // One program at a time on these settings; the lock of a killed program is taken over.
-    QDir().mkpath(folders.Settingsfolder);
-    QLockFile lock(folders.Settingsfolder + QStringLiteral("orbelindownloader.lock"));
-    if (!lock.tryLock(options.waitseconds * 1000)) {
+    // A stop asked while waiting for another program's lock ends the program as one asked
+    // during the run does.
+    std::signal(SIGINT, Stophandler);
+    std::signal(SIGTERM, Stophandler);
+    const Startup startup =
+        Startprogram(options.settingsdir, options.waitseconds * 1000, [] { return stopsignal != 0; });
+    if (startup.lock == Startup::Lock::Stopped)
+        return Exitstopped;
+    if (startup.lock == Startup::Lock::Busy) {
         Printline(stderr, QStringLiteral("orbelindownloader: ") +
                               QCoreApplication::translate(
                                   "Commandline", "ein anderes Programm benutzt die Einstellungen in %1")
-                                  .arg(folders.Settingsfolder));
+                                  .arg(startup.folder));
         return Exitlocked;
     }
+    if (startup.lock == Startup::Lock::Unusable)
+        Printline(stderr, QStringLiteral("orbelindownloader: ") + startup.note);
+    const Foldervalues &folders = Programfolders();
 
     Plainsettings settings;
     if (!Readsettingsfile(folders.Settingsfile, settings)) {
@@ -314,8 +301,6 @@ int Runcommandline(int argc, char *argv[]) {
     if (options.connections)
         settings.setValueInt(Number::Verbindungen, *options.connections);
 
-    std::signal(SIGINT, Stophandler);
-    std::signal(SIGTERM, Stophandler);
     bool stopped = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &run, [&run, &stopped] {
@@ -345,8 +330,7 @@ int Runcommandline(int argc, char *argv[]) {
     watch.stop();
 
     try {
-        Savestartnumbers(folders.Settingsfile, settings.ValueInt(Number::Telestart),
-                         settings.ValueInt(Number::Wwstart));
+        Saverunnumbers(folders.Settingsfile, settings);
     } catch (const std::exception &error) {
         Printline(stderr, Errortext(error));
         return Exitfailures;

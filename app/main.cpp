@@ -3,6 +3,7 @@
 #include "about/Version.h"
 #include "app/Commandline.h"
 #include "app/Language.h"
+#include "app/Startup.h"
 #include "app/Wiring.h"
 #include "base/Files.h"
 #include "base/Folders.h"
@@ -12,9 +13,7 @@
 #include "settings/Einstellungenorbelindownloader.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
-#include <QLockFile>
 #include <QMessageBox>
 
 #include <csignal>
@@ -57,30 +56,14 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     Uselanguage();
 
-    // Folder values and registration come first, under the title the program file gives.
-    const QString programPath = QCoreApplication::applicationFilePath();
-    Foldervalues &folders = Programfolders();
-    folders = Computefolders(programPath, Specialfolder(Specialkind::Appdata),
-                             Specialfolder(Specialkind::Personal));
-    Registerprogram(folders, programPath, Defaulttitle(programPath));
-
-    QCoreApplication::setApplicationName(QStringLiteral("Orbelin Image Downloader"));
-    // Settings files of older installations move into the program's own sub-folder before
-    // anything reads them.
-    Movesettingsatstart(folders, QCoreApplication::applicationName(), programPath);
-    // One program at a time on these settings: a second one would overwrite the first one's
-    // settings, lists and protocol. The lock of a killed program is taken over.
-    QDir().mkpath(folders.Settingsfolder);
-    QLockFile lock(folders.Settingsfolder + QStringLiteral("orbelindownloader.lock"));
-    if (!lock.tryLock(0)) {
+    const Startup startup = Startprogram(QString(), 0, nullptr);
+    if (startup.lock == Startup::Lock::Busy) {
         QMessageBox::information(nullptr, QCoreApplication::applicationName(),
                                  QCoreApplication::translate("main", "Das Programm läuft schon mit den "
                                                                      "Einstellungen in %1.")
-                                     .arg(folders.Settingsfolder));
+                                     .arg(startup.folder));
         return Exitlocked;
     }
-    // A program killed while it replaced a settings file left the temporary file behind.
-    Removeleftovers(folders.Settingsfolder, Programstart());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.talmor.Orbelindownloader"));
     QIcon icon;
     for (const char *size : {"16", "32", "48", "64", "128", "256"})
@@ -98,6 +81,8 @@ int main(int argc, char *argv[]) {
     Wireprotocol(mainwindow, protocol);
     settings.FormCreate();
 
+    if (startup.lock == Startup::Lock::Unusable)
+        mainwindow.Startnote(startup.note);
     mainwindow.show();
     return application.exec();
 }

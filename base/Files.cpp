@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,10 +68,22 @@ Safefile::Safefile(QString path) : m_path(std::move(path)) {
             name += letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
         name += ".tmp";
         m_descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_descriptor >= 0)
-            m_temporary = name;
-        else if (errno != EEXIST)
-            break;
+        if (m_descriptor < 0) {
+            if (errno != EEXIST)
+                break;
+            continue;
+        }
+        // Held while the file is open: another program's leftover removal passes it by. One
+        // that took the name between the open and the lock has unlinked it: take another.
+        struct stat made {};
+        if (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0 || ::fstat(m_descriptor, &made) != 0 ||
+            made.st_nlink == 0) {
+            ::close(m_descriptor);
+            m_descriptor = -1;
+            errno = EEXIST;
+            continue;
+        }
+        m_temporary = name;
     }
     if (m_descriptor < 0)
         throw Writeerror(Writefailure(m_path, errno), errno);
@@ -109,8 +122,16 @@ int Removeleftovers(const QString &folder, const QDateTime &before) {
         return true;
     });
     int removed = 0;
-    for (const QString &path : old)
-        removed += QFile::remove(path) ? 1 : 0;
+    for (const QString &path : old) {
+        // A file some program still writes is locked: it is that program's, not a leftover.
+        const QByteArray encoded = QFile::encodeName(path);
+        const int descriptor = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (descriptor < 0)
+            continue;
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::unlink(encoded.constData()) == 0)
+            ++removed;
+        ::close(descriptor);
+    }
     return removed;
 }
 

@@ -67,8 +67,10 @@ QStringList Makefolder(const QString &folder);
 void Removecreated(const QStringList &created);
 
 // Removes the temporary files a killed program of ours left in folder: names as Safefile makes
-// them (".NAME.XXXXXX.tmp"), regular files last changed before before. Other names and newer
-// files stay. The number removed.
+// them (".NAME.XXXXXX.tmp"), regular files last changed before before that no program holds (a
+// Safefile keeps an flock on its temporary file while it is open, so programs with settings of
+// their own may share a download folder). Other names, newer and held files stay. The number
+// removed.
 int Removeleftovers(const QString &folder, const QDateTime &before);
 // The moment this program started (the first call, made early in main).
 QDateTime Programstart();

@@ -68,6 +68,8 @@ public:
     void Runstep() override;
     void Runend() override;
     void Runnote(const QString &note) override;
+    // A note of the start (the settings are not locked) in the status bar until the first run.
+    void Startnote(const QString &note);
 
     // Handlers, named after their menu items and controls.
     void Downloadtelebutclick(Camera camera);

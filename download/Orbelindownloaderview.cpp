@@ -125,6 +125,12 @@ void Torbelindownloader::Runnote(const QString &note) {
     Runtext->setText(Runtext->text() + QStringLiteral(" · ") + note.toHtmlEscaped());
 }
 
+void Torbelindownloader::Startnote(const QString &note) {
+    Runtext->setTextFormat(Qt::PlainText);
+    Runtext->setText(note);
+    Runtext->show();
+}
+
 void Torbelindownloader::Showtally() {
     Runstate->setText(m_tally.Progresstext(m_clock.elapsed()));
 }

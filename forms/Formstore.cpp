@@ -4,6 +4,7 @@
 #include "base/Folders.h"
 #include "base/Inifile.h"
 #include "base/Numbertext.h"
+#include "forms/Formfile.h"
 #include "forms/Numericedit.h"
 
 #include <QAbstractSlider>
@@ -22,10 +23,6 @@
 #include <QWidget>
 
 namespace {
-
-const QString Check = QStringLiteral("Check");
-const QString Wrotesuccesful = QStringLiteral("WroteSuccesful");
-const QString Sektionvorhanden = QStringLiteral("SektionVorhanden");
 
 // The controls whose values are stored, in component order.
 QList<QObject *> Storedcontrols(QWidget *form) {
@@ -54,15 +51,6 @@ double Daysof(const QDateTime &moment) {
 
 QString Numbertext(double value) {
     return Generalformat(value, 15);
-}
-
-// The locale's decimal number, or nothing.
-bool Readnumber(const QString &text, double &value) {
-    bool ok = false;
-    const double number = QLocale().toDouble(text, &ok);
-    if (ok)
-        value = number;
-    return ok;
 }
 
 void Savecontrol(Inifile &ini, const QString &section, QObject *control) {
@@ -94,7 +82,7 @@ void Loadcontrol(const Inifile &ini, const QString &section, QObject *control) {
     const QString text = ini.Readstring(section, key, QString());
     double number = 0;
     if (auto *numeric = qobject_cast<Numericedit *>(control)) {
-        if (Readnumber(text, number))
+        if (Readformnumber(text, number))
             numeric->setValue(number);
     } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
         edit->setText(text);
@@ -107,7 +95,7 @@ void Loadcontrol(const Inifile &ini, const QString &section, QObject *control) {
     } else if (auto *list = qobject_cast<QListWidget *>(control)) {
         list->setCurrentRow(ini.Readinteger(section, key, list->currentRow()));
     } else if (auto *moment = qobject_cast<QDateTimeEdit *>(control)) {
-        if (Readnumber(text, number))
+        if (Readformnumber(text, number))
             moment->setDateTime(Dateorigin.addMSecs(qint64(number * 86400000.0)));
     } else if (auto *slider = qobject_cast<QAbstractSlider *>(control)) {
         slider->setValue(ini.Readinteger(section, key, slider->value()));
@@ -259,8 +247,7 @@ void Saveformvalues(QWidget *form, const QString &file) {
 
 void Saveformvalues(QWidget *form, Inifile &ini) {
     const QString section = form->objectName();
-    ini.Writestring(section, Sektionvorhanden, QStringLiteral("1"));
-    ini.Writestring(Check, Wrotesuccesful, QStringLiteral("1"));
+    Markformfile(ini, section);
     for (QObject *control : Storedcontrols(form))
         Savecontrol(ini, section, control);
 }
@@ -268,15 +255,8 @@ void Saveformvalues(QWidget *form, Inifile &ini) {
 bool Loadformvalues(QWidget *form, const QString &file) {
     Inifile ini(file, Inifile::Mode::Readall);
     const QString section = form->objectName();
-    const QString backup = Changefileext(file, QStringLiteral(".bak"));
-    bool present = ini.Readbool(section, Sektionvorhanden, false);
-    if (ini.Readinteger(Check, Wrotesuccesful, 0) != 0) {
-        Copyreplacing(file, backup);
-    } else {
-        Copyreplacing(backup, file);
-        ini.Reload();
-        present = ini.Readbool(section, Sektionvorhanden, false);
-    }
+    Checkformfile(ini, file);
+    const bool present = Formsectionpresent(ini, section);
     if (present) {
         for (QObject *control : Storedcontrols(form))
             Loadcontrol(ini, section, control);

@@ -45,8 +45,7 @@ void Loadformpos(QWidget *form, const QString &file);
 void Saveformvalues(QWidget *form, const QString &file);
 // The same into an INI held in memory, for the caller to write with everything else.
 void Saveformvalues(QWidget *form, Inifile &ini);
-// Refreshes the backup (file with ".bak") when the marker is there, otherwise restores the
-// file from the backup first; then restores the controls when the form's section is there.
+// Checkformfile, then restores the controls when the form's section is there.
 // A missing key or a value that does not read as its type leaves the control as it is.
 // True when the form's section was present.
 bool Loadformvalues(QWidget *form, const QString &file);

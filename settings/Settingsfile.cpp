@@ -3,6 +3,8 @@
 #include "base/Files.h"
 #include "base/Folders.h"
 #include "base/Inifile.h"
+#include "base/Numbertext.h"
+#include "forms/Formfile.h"
 #include "settings/Plainsettings.h"
 #include "settings/Settingdefaults.h"
 
@@ -10,27 +12,40 @@
 
 namespace {
 const QString Section = QStringLiteral("einstellungsformular");
+
+// The number a field would hold after reading the file.
+std::optional<int> Storednumber(const Inifile &ini, Number field) {
+    const QString key = QLatin1String(Setting(field).control);
+    double value = 0;
+    if (!ini.Valueexists(Section, key) || !Readformnumber(ini.Readstring(Section, key, QString()), value))
+        return std::nullopt;
+    return Truncateint(value);
 }
+} // namespace
 
 bool Readsettingsfile(const QString &file, Plainsettings &settings) {
-    const Inifile ini(file, Inifile::Mode::Readall);
-    if (!ini.Sectionexists(Section))
+    Inifile ini(file, Inifile::Mode::Readall);
+    Checkformfile(ini, file);
+    if (!Formsectionpresent(ini, Section))
         return false;
     settings.setUrltext(ini.Readstring(Section, QStringLiteral("url"), settings.Urltext()));
     settings.setVerzeichnistext(
         ini.Readstring(Section, QStringLiteral("verzeichnis"), settings.Verzeichnistext()));
     for (const Numbersetting &setting : Numbersettings)
-        settings.setValueInt(setting.field, ini.Readinteger(Section, QLatin1String(setting.control),
-                                                            settings.ValueInt(setting.field)));
+        if (const std::optional<int> number = Storednumber(ini, setting.field))
+            settings.setValueInt(setting.field, *number);
     settings.setUrlmap(ini.Readbool(Section, QStringLiteral("urlmap"), settings.Urlmapticked()));
     return true;
 }
 
-void Savestartnumbers(const QString &file, int telestart, int wwstart) {
-    if (QFileInfo::exists(file))
-        Copyreplacing(file, Changefileext(file, QStringLiteral(".bak")));
+void Saverunnumbers(const QString &file, const Plainsettings &settings) {
     Inifile ini(file, Inifile::Mode::Readall);
-    ini.Writeinteger(Section, QLatin1String(Setting(Number::Telestart).control), telestart);
-    ini.Writeinteger(Section, QLatin1String(Setting(Number::Wwstart).control), wwstart);
+    if (QFileInfo::exists(file) && Formfilemarked(ini))
+        Copyreplacing(file, Changefileext(file, QStringLiteral(".bak")));
+    for (const Number field : {Number::Telestart, Number::Teleend, Number::Wwstart, Number::Wwend}) {
+        const int value = settings.ValueInt(field);
+        if (Storednumber(ini, field) != value)
+            ini.Writeinteger(Section, QLatin1String(Setting(field).control), value);
+    }
     ini.Updatefile();
 }

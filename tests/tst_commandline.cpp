@@ -250,6 +250,8 @@ private slots:
         QTest::newRow("a killed program's lock is taken over") << "stalelock" << int(Exitok);
         QTest::newRow("a file-size limit fails the images, as a full disk does")
             << "filesize" << int(Exitfailures);
+        QTest::newRow("a settings folder that takes no file is no other program")
+            << "nolock" << int(Exitfailures);
     }
     void exitStatuses() {
         QFETCH(QString, situation);
@@ -272,7 +274,14 @@ private slots:
                                  "999999\norbelindownloader\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         } else if (situation == QLatin1String("filesize"))
             fixture.filesizelimit = 4096; // the images are larger; settings and protocol are not
+        else if (situation == QLatin1String("nolock"))
+            fixture.filesizelimit = 1; // not even the lock's few bytes: as a full disk
         QCOMPARE(fixture.Run({"--run", "nac"}), status);
+        if (situation == QLatin1String("nolock")) { // the run went on without the lock and said so
+            QVERIFY2(fixture.err.contains(QStringLiteral("nicht gesperrt")), qPrintable(fixture.err));
+            QVERIFY2(!fixture.err.contains(QStringLiteral("ein anderes Programm")), qPrintable(fixture.err));
+            QVERIFY2(fixture.out.contains(QStringLiteral("N00000001.jpg")), qPrintable(fixture.out));
+        }
         if (situation == QLatin1String("filesize")) { // not killed by SIGXFSZ: every image says why
             QVERIFY2(fixture.out.contains(QStringLiteral("Die Datei ist zu groß")), qPrintable(fixture.out));
             QVERIFY(!fixture.folder.Exists(QStringLiteral("Bilder/N00000001.jpg")));
@@ -300,6 +309,69 @@ private slots:
         QVERIFY(!fixture.folder.Exists("Bilder/N00000004.jpg"));
         QVERIFY(fixture.Ini().contains(QStringLiteral("telestart=2")));
         QVERIFY(fixture.out.contains(QStringLiteral("Abgebrochen nach 2 von 6")));
+    }
+
+    void sigtermWhileWaitingForTheLockEndsAsAStop() {
+        Fixture fixture;
+        QLockFile lock(fixture.folder("set/orbelindownloader.lock"));
+        QVERIFY(lock.tryLock(0));
+        fixture.Start({"--run", "nac", "--wait", "60"});
+        QTest::qWait(500); // waiting for the lock by now
+        fixture.program.terminate();
+        QCOMPARE(fixture.Wait(), int(Exitstopped));
+        QVERIFY(fixture.server.Requests().isEmpty());
+    }
+
+    // The settings file read and kept by the window's rules.
+    void theSettingsFileIsKeptAsTheWindowKeepsIt_data() {
+        QTest::addColumn<QString>("numbers"); // the four range lines of the file
+        QTest::addColumn<bool>("marked");     // the file holds the marker
+        QTest::addColumn<QString>("saved");   // the range lines afterwards
+        QTest::addColumn<QString>("stored");  // the images the run stored
+        QTest::newRow("decimals read as the fields read them, an unmoved one kept as written")
+            << "telestart=2,5|teleend=4,5|wwstart=0|wwend=0" << true
+            << "telestart=4|teleend=4,5|wwstart=0|wwend=0"
+            << "2 4";
+        QTest::newRow("both reversed ranges are put in order, in the file too")
+            << "telestart=5|teleend=4|wwstart=9|wwend=3" << true << "telestart=5|teleend=5|wwstart=3|wwend=9"
+            << "4 5";
+        QTest::newRow("an unmarked file is restored from the backup, which stays")
+            << "telestart=5|teleend=6|wwstart=0|wwend=0" << false << "telestart=6|teleend=6|wwstart=0|wwend=0"
+            << "5 6";
+    }
+    void theSettingsFileIsKeptAsTheWindowKeepsIt() {
+        QFETCH(QString, numbers);
+        QFETCH(bool, marked);
+        QFETCH(QString, saved);
+        QFETCH(QString, stored);
+        Fixture fixture;
+        const QStringList ranges = numbers.split(u'|');
+        QString ini = QString::fromUtf8(fixture.folder.Read("set/orbelindownloader.ini"));
+        for (const QString &key : {"telestart", "teleend", "wwstart", "wwend"})
+            ini.replace(QRegularExpression(QStringLiteral("\\b%1=[^\\r]*").arg(key)),
+                        ranges.filter(QRegularExpression(QStringLiteral("^%1=").arg(key))).value(0));
+        QByteArray backup;
+        if (!marked) {
+            // The good file is the backup; the file itself was cut short by a crash.
+            backup = ini.toUtf8();
+            fixture.folder.Write("set/orbelindownloader.bak", backup);
+            ini = ini.left(ini.indexOf(QStringLiteral("telestart"))) + QStringLiteral("telestart=9");
+        }
+        fixture.folder.Write("set/orbelindownloader.ini", ini.toUtf8());
+        QCOMPARE(fixture.Run({"--run", "nac"}), int(Exitok));
+        QStringList got;
+        for (const QString &line : fixture.Ini())
+            if (QRegularExpression(QStringLiteral("^(telestart|teleend|wwstart|wwend)="))
+                    .match(line)
+                    .hasMatch())
+                got << line;
+        QCOMPARE(got.join(u'|'), saved);
+        QStringList files;
+        for (const QString &name : QDir(fixture.folder("Bilder")).entryList(QDir::Files))
+            files << QString::number(name.mid(1, 8).toInt());
+        QCOMPARE(files.join(u' '), stored);
+        if (!marked) // never refreshed from a file without the marker
+            QCOMPARE(fixture.folder.Read("set/orbelindownloader.bak"), backup);
     }
 
     void aKilledRunLeavesNothingHalfWrittenAndTheNextRunGoesOn() {

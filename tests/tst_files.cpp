@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 // What remains in a folder, hidden files included.
@@ -162,6 +163,30 @@ private slots:
         QCOMPARE(Removeleftovers(folder.path(), moment), removed ? 1 : 0);
         QCOMPARE(folder.Exists(name), !removed);
         QVERIFY(folder.Exists(".folder.abcdef.tmp"));
+    }
+
+    // Two programs with settings of their own on one download folder: the second one's start
+    // passes by the file the first one still writes, however old, and takes it once it is let go.
+    void aTemporaryFileSomeProgramHoldsIsNoLeftover() {
+        Tempfolder folder;
+        auto file = std::make_unique<Safefile>(folder("N00000042.jpg"));
+        file->Write("arriving");
+        const QStringList temporary = Entries(folder.path());
+        QCOMPARE(temporary.size(), 1);
+        const QDateTime later = QDateTime::currentDateTime().addSecs(3600);
+        QCOMPARE(Removeleftovers(folder.path(), later), 0);
+        file->Write(" and on");
+        file->Commit();
+        QCOMPARE(folder.Read("N00000042.jpg"), QByteArray("arriving and on"));
+
+        // A killed program's file is held by nobody: removed.
+        file = std::make_unique<Safefile>(folder("N00000043.jpg"));
+        const QString left = Entries(folder.path()).filter(".tmp").value(0);
+        QVERIFY(QFile::copy(folder(left), folder(left + ".copy")));
+        file.reset();
+        QVERIFY(QFile::rename(folder(left + ".copy"), folder(left)));
+        QCOMPARE(Removeleftovers(folder.path(), later), 1);
+        QCOMPARE(Entries(folder.path()), QStringList{"N00000042.jpg"});
     }
 
     void foldersAreMadeAndTakenBack() {

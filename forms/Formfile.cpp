@@ -1,0 +1,44 @@
+#include "forms/Formfile.h"
+
+#include "base/Files.h"
+#include "base/Folders.h"
+#include "base/Inifile.h"
+
+#include <QLocale>
+
+namespace {
+const QString Check = QStringLiteral("Check");
+const QString Wrotesuccesful = QStringLiteral("WroteSuccesful");
+const QString Sektionvorhanden = QStringLiteral("SektionVorhanden");
+} // namespace
+
+bool Formfilemarked(const Inifile &ini) {
+    return ini.Readinteger(Check, Wrotesuccesful, 0) != 0;
+}
+
+bool Formsectionpresent(const Inifile &ini, const QString &section) {
+    return ini.Readbool(section, Sektionvorhanden, false);
+}
+
+void Markformfile(Inifile &ini, const QString &section) {
+    ini.Writestring(section, Sektionvorhanden, QStringLiteral("1"));
+    ini.Writestring(Check, Wrotesuccesful, QStringLiteral("1"));
+}
+
+void Checkformfile(Inifile &ini, const QString &file) {
+    const QString backup = Changefileext(file, QStringLiteral(".bak"));
+    if (Formfilemarked(ini)) {
+        Copyreplacing(file, backup);
+    } else {
+        Copyreplacing(backup, file);
+        ini.Reload();
+    }
+}
+
+bool Readformnumber(const QString &text, double &value) {
+    bool ok = false;
+    const double number = QLocale().toDouble(text, &ok);
+    if (ok)
+        value = number;
+    return ok;
+}
