@@ -56,7 +56,8 @@ QString Helptext() {
         "Protokoll in der .erg-Datei. Rückgabewerte: 0 ohne Fehler, 1 einige Bilder\n"
         "fehlgeschlagen, 2 falscher Aufruf oder unbrauchbare Einstellungen, 3 durch SIGINT\n"
         "oder SIGTERM nach dem laufenden Bild beendet, 4 ein anderes Programm benutzt\n"
-        "dieselben Einstellungen.\n");
+        "dieselben Einstellungen, 5 Bilder fehlgeschlagen, weil der Server nicht\n"
+        "antwortete, 6 Bilder fehlgeschlagen am Datenträger oder Ordner.\n");
 }
 
 Parsedoptions Parsecommandline(const QStringList &arguments) {
@@ -139,21 +140,16 @@ public:
         if (!m_quiet && !m_terminal)
             Printline(stdout, line);
     }
-    void Outcome(int, const QString &, Outcomekind kind) override {
-        if (m_tallying)
-            m_tally.Count(kind);
-    }
-    void Runbegin(qint64 total) override {
+    // The run object's tally, which this view renders.
+    void Render(const Runtally *tally) { m_tally = tally; }
+    void Runbegin(qint64) override {
         m_began = true;
         m_tallying = true;
-        m_clock.start();
-        m_tally.Begin(total);
         Showprogress();
     }
     void Runstep() override {
         if (!m_tallying)
             return;
-        m_tally.Step();
         Showprogress();
     }
     void Runend() override {
@@ -163,7 +159,7 @@ public:
         if (m_terminal && !m_quiet)
             std::fputs("\r\x1b[K", stdout);
         QStringList parts;
-        for (const Runtally::Part &part : m_tally.Summary())
+        for (const Runtally::Part &part : m_tally->Summary())
             parts << part.text;
         m_summary = parts.join(QStringLiteral(" · "));
         Printline(stdout, m_summary);
@@ -172,17 +168,17 @@ public:
     void Showpicture(const QImage &) override {}
 
     bool Began() const { return m_began; }
-    const Runtally &Tally() const { return m_tally; }
 
 private:
     void Showprogress() {
         if (!m_terminal || m_quiet)
             return;
         // Redrawn at most ten times a second: a terminal is slow to scroll.
-        if (m_lastdraw.isValid() && m_lastdraw.elapsed() < 100 && m_tally.done < m_tally.total)
+        if (m_lastdraw.isValid() && m_lastdraw.elapsed() < 100 && m_tally->done < m_tally->total)
             return;
         m_lastdraw.start();
-        std::fputs(("\r\x1b[K" + m_tally.Progresstext(m_clock.elapsed())).toLocal8Bit().constData(), stdout);
+        std::fputs(("\r\x1b[K" + m_tally->Progresstext(m_tally->Elapsed())).toLocal8Bit().constData(),
+                   stdout);
         std::fflush(stdout);
     }
 
@@ -190,8 +186,7 @@ private:
     bool m_terminal;
     bool m_began = false;
     bool m_tallying = false;
-    Runtally m_tally;
-    QElapsedTimer m_clock;
+    const Runtally *m_tally = nullptr;
     QElapsedTimer m_lastdraw;
     QString m_summary;
 };
@@ -251,6 +246,14 @@ QCoro::Task<> Startupimport(Listexchange *lists) {
 }
 } // namespace
 
+int Exitstatusof(const Runtally &tally) {
+    if (tally.Failures(Failurecause::Local) > 0)
+        return Exitlocal;
+    if (tally.Failures(Failurecause::Network) > 0)
+        return Exitnetwork;
+    return tally.failed > 0 ? Exitfailures : Exitok;
+}
+
 int Runcommandline(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
     Uselanguage();
@@ -295,6 +298,7 @@ int Runcommandline(int argc, char *argv[]) {
     Consoleview view(options.quiet, terminal);
     Consoledialogs dialogs(options.gapshighest);
     Runcontrol run(view, dialogs);
+    view.Render(&run.Tally());
     run.Setsettings(&settings);
     Listexchange lists(run.Knownimages(), settings, dialogs);
     QCoro::waitFor(Startupimport(&lists));
@@ -333,11 +337,11 @@ int Runcommandline(int argc, char *argv[]) {
         Saverunnumbers(folders.Settingsfile, settings);
     } catch (const std::exception &error) {
         Printline(stderr, Errortext(error));
-        return Exitfailures;
+        return Exitlocal; // the settings folder takes no file
     }
     if (stopped)
         return Exitstopped;
     if (!view.Began())
         return dialogs.errors > 0 ? Exitusage : Exitok;
-    return view.Tally().failed > 0 ? Exitfailures : Exitok;
+    return Exitstatusof(run.Tally());
 }

@@ -15,7 +15,14 @@ enum Exitstatus : int {
     Exitusage = 2,    // wrong options, or settings a run cannot use (no folder, no URL)
     Exitstopped = 3,  // SIGINT or SIGTERM ended it after the current image
     Exitlocked = 4,   // another program works on the same settings folder
+    Exitnetwork = 5,  // some images failed because the server gave no answer (and none locally)
+    Exitlocal = 6,    // some images failed on the disk or in the folder
 };
+
+class Runtally;
+// The status of a run that ended as tally says: a local failure first (the person can mend
+// it), then a server that did not answer, then any failure.
+int Exitstatusof(const Runtally &tally);
 
 struct Commandoptions {
     QString command; // nac, wac, url or gaps

@@ -221,8 +221,9 @@ QStringList Makefolder(const QString &folder) {
         if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) {
             const int errnum = errno;
             Removecreated(created);
-            throw Error(QStringLiteral("Der Ordner %1 kann nicht angelegt werden: %2")
-                            .arg(path, Systemreason(errnum)));
+            throw Writeerror(QStringLiteral("Der Ordner %1 kann nicht angelegt werden: %2")
+                                 .arg(path, Systemreason(errnum)),
+                             errnum);
         }
         created << path;
     }

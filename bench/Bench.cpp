@@ -18,6 +18,7 @@
 #include "download/Preview.h"
 #include "download/Protokollfenster.h"
 #include "download/Registry.h"
+#include "download/Runcontrol.h"
 #include "download/Runtally.h"
 #include "download/Statusview.h"
 #include "lists/Listexchange.h"
@@ -72,7 +73,7 @@ double Residentmb() {
     return fields.value(1).toDouble() * 4096.0 / (1024.0 * 1024.0);
 }
 
-// Keeps what a run reports, as the window would, without painting it.
+// Takes what a run reports, as the window would, without painting it (the run object counts).
 class Quietview : public Statusview {
 public:
     void Mark(int, const QColor &) override {}
@@ -87,11 +88,7 @@ public:
         if (colour == Outcome::Failed && !line.contains(missing))
             std::fprintf(stderr, "%s\n", qPrintable(line));
     }
-    void Outcome(int, const QString &, Outcomekind kind) override { tally.Count(kind); }
-    void Runbegin(qint64 total) override { tally.Begin(total); }
-    void Runstep() override { tally.Step(); }
     void Showpicture(const QImage &shown) override { picture = shown; }
-    Runtally tally;
     QImage picture;
 };
 
@@ -213,14 +210,14 @@ int Range(const QStringList &args, const Rangeoptions &options) {
     Pointsettings(settings, args, options);
     settings.setUrlmap(options.urlmap);
     Quietview view;
-    Http http;
-    Registry registry;
     Recordingdialogs dialogs; // answers nothing; a range run asks only after an error
-    Downloader downloader(http, view, dialogs, settings, registry);
+    Runcontrol run(view, dialogs);
+    run.Setsettings(&settings);
+    Downloader &downloader = *run.Downloads();
     const int count = args.value(3).toInt() - args.value(2).toInt() + 1;
     return Measurerange(
-        options, count, [&] { return int(view.tally.done); },
-        [&] { QCoro::waitFor(downloader.Downloadrange(Camera::Nac)); }, view.tally);
+        options, count, [&] { return int(run.Tally().done); },
+        [&] { QCoro::waitFor(downloader.Downloadrange(Camera::Nac)); }, run.Tally());
 }
 
 // The program's windows as a person runs them: the main window with its strip, labels and

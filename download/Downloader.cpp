@@ -30,7 +30,7 @@ Downloader::Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsv
     m_fetcher.Onserverdown = [this] {
         m_view.Protocol(QStringLiteral("Abbruch: der Server antwortet nicht (%1 Fehler in Folge)")
                             .arg(Fetcher::Unansweredlimit));
-        m_runnote = tr("der Server antwortet nicht");
+        m_view.Serverdown(); // the summary says so, apart from a person's Cancel
         Requestcancel();
     };
 }
@@ -203,6 +203,7 @@ void Downloader::Scanpresence() {
 }
 
 QCoro::Task<bool> Downloader::Usablesettings(bool needurl) {
+    m_runnote.clear(); // every run begins here: a note is its run's alone
     // An empty folder text would become the root folder, and with Urlmap ticked every
     // presence test would search the whole disk: neither is a download folder.
     const QString folder = m_settings.Verzeichnistext().trimmed();
@@ -273,7 +274,7 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
         QString name;
         std::optional<QString> failure;
         Outcomekind kind = Outcomekind::Failed;
-        bool answered = true;
+        Failurecause cause = Failurecause::Answer;
         try {
             name = Imagename(Letter(camera), number);
             m_view.Setstatus2(QString());
@@ -298,10 +299,10 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
         } catch (const std::exception &error) {
             failure = Errortext(error);
             kind = Failurekind(error);
-            answered = !Noanswer(error);
+            cause = Causeof(error);
         }
         if (failure) {
-            co_await m_fetcher.Failed(name, *failure, kind, answered);
+            co_await m_fetcher.Failed(name, *failure, kind, cause);
             co_await m_dialogs.Tell(Dialogs::Kind::Information, *failure);
         }
         // Once per number the window takes its events: Cancel, repaints, what the other

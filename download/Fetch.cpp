@@ -61,12 +61,13 @@ void Fetcher::Heard(bool answered) {
         Onserverdown();
 }
 
-QCoro::Task<> Fetcher::Statusmark(Outcomekind kind, QString line, QString shown, QString name) {
+QCoro::Task<> Fetcher::Statusmark(Outcomekind kind, QString line, QString shown, QString name,
+                                  Failurecause cause) {
     if (kind == Outcomekind::Stored || kind == Outcomekind::Notimage || kind == Outcomekind::Outofsize)
         Heard(true);
     const QColor colour = Outcomecolour(kind);
     m_view.Mark(int(Offset), colour);
-    m_view.Outcome(int(Offset), name, kind);
+    m_view.Outcome(int(Offset), name, kind, cause);
     m_view.Protocol(line, colour);
     m_view.Setdownloadurl(shown);
     co_return;
@@ -90,9 +91,9 @@ QCoro::Task<> Fetcher::Existsalready(QString name) {
                         tr("Datei: %1 existiert schon !").arg(name), name);
 }
 
-QCoro::Task<> Fetcher::Failed(QString name, QString message, Outcomekind kind, bool answered) {
-    co_await Statusmark(kind, name + u' ' + message, name + u' ' + message, name);
-    Heard(answered);
+QCoro::Task<> Fetcher::Failed(QString name, QString message, Outcomekind kind, Failurecause cause) {
+    co_await Statusmark(kind, name + u' ' + message, name + u' ' + message, name, cause);
+    Heard(cause != Failurecause::Network);
 }
 
 void Fetcher::Clearstrip() {
@@ -268,6 +269,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
         result.body = std::move(made);
     } catch (const std::exception &error) {
         result.failure = Errortext(error);
+        result.cause = Causeof(error);
         if (const auto *http = dynamic_cast<const Httperror *>(&error)) {
             result.failurecode = http->code();
             result.location = http->location();
@@ -283,7 +285,7 @@ QCoro::Task<Serveranswer> Fetcher::Reportoutcome(Fetchresult result, QString nam
     if (result.headrefused && !std::exchange(m_headnoted, true))
         m_view.Protocol(QStringLiteral("Server erlaubt kein HEAD, frage mit GET"));
     if (result.failure)
-        throw Httperror(*result.failure, result.failurecode);
+        throw Fetchfailure(*result.failure, result.failurecode, result.cause);
     if (result.answer == Serveranswer::Notfound || result.page) {
         co_await Notfound(name);
         co_return Serveranswer::Notfound;
@@ -325,7 +327,7 @@ QCoro::Task<bool> Fetcher::Fetchimage(QString folder, QString name, QString url)
 QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
     std::optional<QString> failure;
     Outcomekind kind = Outcomekind::Failed;
-    bool answered = true;
+    Failurecause cause = Failurecause::Answer;
     Serveranswer outcome = Serveranswer::Notfound;
     const bool paused = result.paused;
     try {
@@ -334,10 +336,10 @@ QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
     } catch (const std::exception &error) {
         failure = Errortext(error);
         kind = Failurekind(error);
-        answered = !Noanswer(error);
+        cause = Causeof(error);
     }
     if (failure) {
-        co_await Failed(name, *failure, kind, answered);
+        co_await Failed(name, *failure, kind, cause);
         if (!paused) // on several connections the one that failed has paused instead
             co_await QCoro::sleepFor(100ms);
         co_return false;

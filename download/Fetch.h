@@ -65,15 +65,16 @@ enum class Serveranswer {
 // reported, named or shown yet.
 struct Fetchresult {
     Serveranswer answer = Serveranswer::Notfound;
-    qint64 filelen = -1;               // the length HEAD announced
-    std::unique_ptr<Fetchedbody> body; // an accepted body, received whole at that length
-    bool page = false;                 // the body was an HTML page
-    bool seen = false;                 // its transfer was shown while it ran (its turn had come)
-    std::optional<QString> failure;    // what went wrong: HEAD, folder, GET or length
-    int failurecode = 0;               // the HTTP status of a failure that had one
-    QString location;                  // where a redirect pointed
-    bool diskfull = false;             // the failure was a disk without room
-    bool headrefused = false;          // the server refused HEAD: this image was asked with GET
+    qint64 filelen = -1;                       // the length HEAD announced
+    std::unique_ptr<Fetchedbody> body;         // an accepted body, received whole at that length
+    bool page = false;                         // the body was an HTML page
+    bool seen = false;                         // its transfer was shown while it ran (its turn had come)
+    std::optional<QString> failure;            // what went wrong: HEAD, folder, GET or length
+    int failurecode = 0;                       // the HTTP status of a failure that had one
+    QString location;                          // where a redirect pointed
+    Failurecause cause = Failurecause::Answer; // where a failure arose
+    bool diskfull = false;                     // the failure was a disk without room
+    bool headrefused = false;                  // the server refused HEAD: this image was asked with GET
     bool followed = false; // a later image was stored already when its turn came: it is the one to show
     bool paused = false;   // its connection took the pause after a failure: the turn does not
 };
@@ -130,10 +131,10 @@ public:
     // the caller to report. Sets Filelen.
     QCoro::Task<Serveranswer> Reportoutcome(Fetchresult result, QString name);
     // Step: the fuchsia line of a failure (kind Failed, or Missing for HTTP 404 and 410).
-    // answered: the server gave an HTTP answer; Unansweredlimit failures in a row without one
-    // tell Onserverdown, after the last one's line.
+    // Unansweredlimit failures in a row whose cause is Network (no HTTP answer) tell
+    // Onserverdown, after the last one's line.
     QCoro::Task<> Failed(QString name, QString message, Outcomekind kind = Outcomekind::Failed,
-                         bool answered = true);
+                         Failurecause cause = Failurecause::Answer);
     static constexpr int Unansweredlimit = 10;
     std::function<void()> Onserverdown;
     // One image's transfer never takes longer, however steadily its bytes trickle.
@@ -142,7 +143,8 @@ public:
     // The mark of name's outcome in the current row, its protocol line and caption.
     // line goes to the protocol, which stays German in every language; shown is the same
     // in the user's language, for the message caption.
-    QCoro::Task<> Statusmark(Outcomekind kind, QString line, QString shown, QString name);
+    QCoro::Task<> Statusmark(Outcomekind kind, QString line, QString shown, QString name,
+                             Failurecause cause = Failurecause::Answer);
     QCoro::Task<bool> Notfound(QString name);
     QCoro::Task<> Skipsize(QString name, qint64 bytes);
     QCoro::Task<> Existsalready(QString name);

@@ -66,6 +66,7 @@ QCoro::Task<> Fetchqueue::Run(std::shared_ptr<Fetchqueue *> queue, std::shared_p
         result = co_await fetch(slot->client, slot->order, slot->turn);
     } catch (const std::exception &error) {
         result.failure = Errortext(error);
+        result.cause = Causeof(error);
     }
     // After a failure the pause is the connection's: its next request waits, the turns do not.
     const bool pause = result.failure && (*queue) && (*queue)->Pauseafterfailure &&

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 QCoro::Task<> Downloader::Fillgaps() {
     const bool usable = co_await Usablesettings(false);
@@ -42,6 +43,8 @@ QCoro::Task<> Downloader::Fillgaps() {
     if (goon)
         co_await Fillcamera(Camera::Nac, telestart, Lowestnac, highest);
     m_view.Runend();
+    if (!m_runnote.isEmpty())
+        m_view.Runnote(std::exchange(m_runnote, QString()));
 }
 
 QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, int highest) {

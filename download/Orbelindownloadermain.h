@@ -63,7 +63,7 @@ public:
     void Protocol(const QString &line) override;
     void Protocol(const QString &line, const QColor &colour) override;
     void Showpicture(const QImage &picture) override;
-    void Outcome(int row, const QString &name, Outcomekind kind) override;
+    void Outcome(int row, const QString &name, Outcomekind kind, Failurecause cause) override;
     void Runbegin(qint64 total) override;
     void Runstep() override;
     void Runend() override;
@@ -100,7 +100,7 @@ public:
     QProgressBar *Runprogress = nullptr;
     Captionlabel *Runstate = nullptr; // counts and time while a run is active
     QLabel *Runtext = nullptr;        // the summary of the last run
-    const Runtally &Tally() const { return m_tally; }
+    const Runtally &Tally() const { return m_run.Tally(); }
 
 signals:
     // A run has ended (after its last protocol line).
@@ -152,9 +152,7 @@ private:
     QTimer m_frame;
     QElapsedTimer m_lastshown;
 
-    Runtally m_tally;
-    QElapsedTimer m_clock;
-    bool m_tallying = false;
+    bool m_tallying = false; // between Runbegin and Runend
     bool m_hinting = false;
     Settingsvalues *m_settings = nullptr;
     Windowdialogs m_boxes{this};

@@ -33,7 +33,7 @@ void Torbelindownloader::Showpending() {
         Status2->setText(*pending.status2);
     Status->Showchanges();
     if (pending.tally && m_tallying) {
-        Runprogress->setValue(int(std::min<qint64>(m_tally.done, INT_MAX)));
+        Runprogress->setValue(int(std::min<qint64>(Tally().done, INT_MAX)));
         Showtally();
     }
     if (pending.picture) {
@@ -73,16 +73,12 @@ void Torbelindownloader::Protocol(const QString &line, const QColor &colour) {
     emit Protocolappended(line, colour);
 }
 
-void Torbelindownloader::Outcome(int row, const QString &name, Outcomekind kind) {
+void Torbelindownloader::Outcome(int row, const QString &name, Outcomekind kind, Failurecause) {
     Status->Note(row, name, kind);
-    if (m_tallying)
-        m_tally.Count(kind);
 }
 
 void Torbelindownloader::Runbegin(qint64 total) {
     Showpending();
-    m_clock.start();
-    m_tally.Begin(total);
     m_tallying = true;
     Runprogress->setRange(0, int(std::min<qint64>(total, INT_MAX)));
     Runprogress->setValue(0);
@@ -95,7 +91,6 @@ void Torbelindownloader::Runbegin(qint64 total) {
 void Torbelindownloader::Runstep() {
     if (!m_tallying)
         return;
-    m_tally.Step();
     m_pending.tally = true;
     Showsoon();
 }
@@ -113,7 +108,7 @@ void Torbelindownloader::Runend() {
     // program's own numbers and words.
     const QString red = Readable(QColor(0xc0, 0, 0), Runtext->palette().color(QPalette::Window)).name();
     QStringList parts;
-    for (const Runtally::Part &part : m_tally.Summary())
+    for (const Runtally::Part &part : Tally().Summary())
         parts << (part.alarm
                       ? QStringLiteral("<span style='color:%1'>%2</span>").arg(red, part.text.toHtmlEscaped())
                       : part.text.toHtmlEscaped());
@@ -132,7 +127,7 @@ void Torbelindownloader::Startnote(const QString &note) {
 }
 
 void Torbelindownloader::Showtally() {
-    Runstate->setText(m_tally.Progresstext(m_clock.elapsed()));
+    Runstate->setText(Tally().Progresstext(Tally().Elapsed()));
 }
 
 void Torbelindownloader::Showpicture(const QImage &picture) {

@@ -1,5 +1,6 @@
 #include "download/Outcome.h"
 
+#include "base/Files.h"
 #include "net/Http.h"
 
 #include <QCoreApplication>
@@ -45,9 +46,38 @@ QString Outcomelegend() {
                    "Gelb: übersprungen (Größe)\nViolett: fehlt auf dem Server, oder Fehler");
 }
 
+Failurecause Causeof(const std::exception &error) {
+    if (const auto *fetch = dynamic_cast<const Fetchfailure *>(&error))
+        return fetch->cause();
+    if (const auto *http = dynamic_cast<const Httperror *>(&error)) {
+        if (http->code() != 0)
+            return Failurecause::Answer;
+        const std::optional<Netfailure> failure = http->failure();
+        if (failure == Netfailure::Corrupted || failure == Netfailure::Headerstoolarge)
+            return Failurecause::Corrupt;
+        return Failurecause::Network;
+    }
+    if (dynamic_cast<const Writeerror *>(&error))
+        return Failurecause::Local;
+    return Failurecause::Corrupt;
+}
+
 bool Noanswer(const std::exception &error) {
-    const auto *http = dynamic_cast<const Httperror *>(&error);
-    return http && http->code() == 0;
+    return Causeof(error) == Failurecause::Network;
+}
+
+QString Causeword(Failurecause cause) {
+    switch (cause) {
+    case Failurecause::Answer:
+        return QCoreApplication::translate("Outcome", "Antwort des Servers");
+    case Failurecause::Network:
+        return QCoreApplication::translate("Outcome", "keine Antwort");
+    case Failurecause::Local:
+        return QCoreApplication::translate("Outcome", "Datenträger oder Ordner");
+    case Failurecause::Corrupt:
+        break;
+    }
+    return QCoreApplication::translate("Outcome", "fehlerhafte Antwort");
 }
 
 Outcomekind Failurekind(const std::exception &error) {

@@ -2,6 +2,8 @@
 #include <QColor>
 #include <QString>
 
+#include "net/Http.h"
+
 #include <exception>
 
 // The outcome colours of the status strip.
@@ -25,8 +27,35 @@ enum class Outcomekind {
     Failed,    // violet: every other failure
 };
 
+// Where a failure arose, carried from there to whoever decides on it: the polite stop counts
+// only Network, the summary and the command line's exit status tell them apart.
+enum class Failurecause {
+    Answer,  // the server answered, with an error status
+    Network, // no HTTP answer: no connection, no name, TLS, a time-out, aborted
+    Local,   // the disk or the folder: no room, no permission, no folder
+    Corrupt, // an answer that breaks its own framing, or a body shorter or longer than announced
+};
+
+// A fetch's failure on its way from the fetch to its turn, with its cause kept.
+class Fetchfailure : public Httperror {
+public:
+    Fetchfailure(QString message, int code, Failurecause cause)
+        : Httperror(std::move(message), code), m_cause(cause) {}
+    Failurecause cause() const { return m_cause; }
+
+private:
+    Failurecause m_cause;
+};
+
+// The cause of a failure where it arose: an HTTP status is the server's answer; a network
+// failure without one is Network, unless the answer was corrupted; a file or folder that
+// could not be written is Local; any other (a short body, a picture that does not decode) is
+// Corrupt.
+Failurecause Causeof(const std::exception &error);
 // Whether a failure came without any HTTP answer: no connection, no name, TLS, a time-out.
 bool Noanswer(const std::exception &error);
+// The words of a cause in the summary ("keine Antwort").
+QString Causeword(Failurecause cause);
 
 QColor Outcomecolour(Outcomekind kind);
 // The word for an outcome ("gespeichert"), and the legend of the five colours.

@@ -113,22 +113,33 @@ void Runcontrol::Protocol(const QString &text, const QColor &colour) {
     m_view.Protocol(line, colour);
 }
 
-void Runcontrol::Outcome(int row, const QString &name, Outcomekind kind) {
-    m_view.Outcome(row, name, kind);
+void Runcontrol::Outcome(int row, const QString &name, Outcomekind kind, Failurecause cause) {
+    if (m_progressopen)
+        m_tally.Count(kind, cause);
+    m_view.Outcome(row, name, kind, cause);
 }
 
 void Runcontrol::Runbegin(qint64 total) {
     m_progressopen = true;
+    m_tally.Begin(total);
     m_view.Runbegin(total);
 }
 
 void Runcontrol::Runstep() {
+    if (m_progressopen)
+        m_tally.Step();
     m_view.Runstep();
 }
 
 void Runcontrol::Runend() {
     m_progressopen = false;
+    m_tally.End();
     m_view.Runend();
+}
+
+void Runcontrol::Serverdown() {
+    m_tally.Stoppedforserver();
+    m_view.Serverdown();
 }
 
 void Runcontrol::Runnote(const QString &note) {

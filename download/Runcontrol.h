@@ -1,5 +1,6 @@
 #pragma once
 #include "download/Registry.h"
+#include "download/Runtally.h"
 #include "download/Statusview.h"
 #include "net/Http.h"
 
@@ -63,10 +64,16 @@ public:
     void Setstatus2(const QString &text) override;
     void Protocol(const QString &line) override;
     void Protocol(const QString &line, const QColor &colour) override;
-    void Outcome(int row, const QString &name, Outcomekind kind) override;
+    void Outcome(int row, const QString &name, Outcomekind kind, Failurecause cause) override;
     void Runbegin(qint64 total) override;
     void Runstep() override;
     void Runend() override;
+    void Serverdown() override;
+
+    // The one tally of the run under way or the last one: counted here from what the runs
+    // report, rendered by the views (the window's status bar, the command line's lines) when
+    // they are told Runbegin, Runstep and Runend.
+    const Runtally &Tally() const { return m_tally; }
     void Runnote(const QString &note) override;
     void Showpicture(const QImage &picture) override;
 
@@ -87,6 +94,7 @@ private:
     Http m_http;
     std::unique_ptr<Downloader> m_downloads;
     QStringList m_protocol;
+    Runtally m_tally;
     bool m_running = false;
     bool m_progressopen = false; // between Runbegin and Runend
     bool m_closerequested = false;

@@ -3,14 +3,56 @@
 #include <QLocale>
 
 #include <cmath>
+#include <utility>
 
 void Runtally::Begin(qint64 total) {
     *this = Runtally();
     this->total = total;
+    m_clock.start();
 }
 
-void Runtally::Count(Outcomekind outcome) {
+namespace {
+// Which of two outcomes of one number counts: what was got beats what was refused, a real
+// failure beats a miss (the image may be where the failure was).
+int Rank(Outcomekind outcome) {
     switch (outcome) {
+    case Outcomekind::Stored:
+        return 5;
+    case Outcomekind::Present:
+        return 4;
+    case Outcomekind::Outofsize:
+        return 3;
+    case Outcomekind::Notimage:
+        return 2;
+    case Outcomekind::Failed:
+        return 1;
+    case Outcomekind::Missing:
+        break;
+    }
+    return 0;
+}
+} // namespace
+
+void Runtally::Count(Outcomekind outcome, Failurecause cause) {
+    if (!m_pending || Rank(outcome) > Rank(*m_pending)) {
+        m_pending = outcome;
+        m_pendingcause = cause;
+    }
+}
+
+void Runtally::Step() {
+    Commit();
+    ++done;
+}
+
+void Runtally::End() {
+    Commit();
+}
+
+void Runtally::Commit() {
+    if (!m_pending)
+        return;
+    switch (*std::exchange(m_pending, std::nullopt)) {
     case Outcomekind::Stored:
         ++stored;
         break;
@@ -28,6 +70,7 @@ void Runtally::Count(Outcomekind outcome) {
         break;
     case Outcomekind::Failed:
         ++failed;
+        ++m_causes[size_t(m_pendingcause)];
         break;
     }
 }
@@ -43,8 +86,19 @@ QList<Runtally::Part> Runtally::Counts() const {
         parts << Part{tr("%1 übersprungen").arg(skipped)};
     if (notimage)
         parts << Part{tr("%1 nicht gefunden").arg(notimage)};
-    if (failed)
-        parts << Part{tr("%1 Fehler").arg(failed), true};
+    if (failed) {
+        // Failures that were not the server's answer say where they arose.
+        QStringList causes;
+        for (const Failurecause cause : {Failurecause::Network, Failurecause::Local, Failurecause::Corrupt})
+            if (Failures(cause) > 0)
+                causes << tr("%1 %2").arg(Failures(cause)).arg(Causeword(cause));
+        parts << Part{causes.isEmpty()
+                          ? tr("%1 Fehler").arg(failed)
+                          : tr("%1 Fehler (%2)").arg(failed).arg(causes.join(QStringLiteral(", "))),
+                      true};
+    }
+    if (serverdown && !Cancelledrun())
+        parts << Part{tr("der Server antwortet nicht"), true};
     return parts;
 }
 
@@ -65,7 +119,9 @@ QString Runtally::Progresstext(qint64 elapsedms) const {
 
 QList<Runtally::Part> Runtally::Summary() const {
     QString how;
-    if (Cancelledrun())
+    if (Cancelledrun() && serverdown)
+        how = tr("Abgebrochen: der Server antwortet nicht nach %1 von %2").arg(done).arg(total);
+    else if (Cancelledrun())
         how = tr("Abgebrochen nach %1 von %2").arg(done).arg(total);
     else if (Failedrun())
         how = tr("Fehlgeschlagen: nichts gespeichert");
@@ -75,5 +131,5 @@ QList<Runtally::Part> Runtally::Summary() const {
     // A run that failed throughout has stored nothing, and needs not say so.
     if (Failedrun())
         counts.removeFirst();
-    return QList<Part>{Part{how, Failedrun()}} + counts;
+    return QList<Part>{Part{how, Failedrun() || (Cancelledrun() && serverdown)}} + counts;
 }

@@ -28,14 +28,17 @@ public:
         (void)colour;
         Protocol(line);
     }
-    // The outcome of the image name in strip row row, reported with its mark.
-    virtual void Outcome(int row, const QString &name, Outcomekind kind) {
-        (void)row, (void)name, (void)kind;
+    // The outcome of the image name in strip row row, reported with its mark; cause says where
+    // a failure arose.
+    virtual void Outcome(int row, const QString &name, Outcomekind kind, Failurecause cause) {
+        (void)row, (void)name, (void)kind, (void)cause;
     }
     // A run walks total numbers or links: one Runstep after each, Runend at its end.
     virtual void Runbegin(qint64 total) { (void)total; }
     virtual void Runstep() {}
     virtual void Runend() {}
+    // The run stops by itself after the current image: the server has stopped answering.
+    virtual void Serverdown() {}
     // A note on the command that has just ended (its protocol file could not be written).
     virtual void Runnote(const QString &note) { (void)note; }
     // Replaces the picture in the image area.

@@ -129,7 +129,7 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
     m_fetcher.Nextrow();
     std::optional<QString> failure;
     Outcomekind kind = Outcomekind::Failed;
-    bool answered = true;
+    Failurecause cause = Failurecause::Answer;
     try {
         const Linkimage image = Checklink(folder, link);
         if (image.present) {
@@ -157,8 +157,8 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
     } catch (const std::exception &error) {
         failure = Errortext(error);
         kind = Failurekind(error);
-        answered = !Noanswer(error);
+        cause = Causeof(error);
     }
     if (failure)
-        co_await m_fetcher.Failed(name, *failure, kind, answered);
+        co_await m_fetcher.Failed(name, *failure, kind, cause);
 }

@@ -4,59 +4,6 @@
 <context>
     <name>Commandline</name>
     <message>
-        <source>Aufruf: orbelindownloader [--help] [--version] [Qt-Optionen]
-        orbelindownloader --run nac|wac|url|gaps [--gaps-highest NN] [--connections N]
-                          [--settings-dir ORDNER] [--wait SEKUNDEN] [--quiet]
-
-Lädt die Rohbilder der Kameras einer Raumsonde von ihrem Bildserver in einen
-Ordner. Im Programmfenster nehmen die Einstellungen (Strg+E) die Adresse eines
-Serververzeichnisses und den Download-Ordner auf.
-
-  -h, --help          diese Hilfe zeigen und beenden
-  -v, --version       die Version zeigen und beenden
-  --run BEFEHL        ohne Fenster einen Befehl mit den gespeicherten Einstellungen
-                      ausführen: nac (NAC Bilder), wac (WAC Bilder), url (Ganze URL),
-                      gaps (Lücken füllen)
-  --gaps-highest NN   bei gaps: das höchste Serververzeichnis (sonst die Vorgabe)
-  --connections N     Verbindungen für diesen Lauf (1 bis 16), nicht gespeichert
-  --settings-dir DIR  die Einstellungen in DIR statt im üblichen Ordner
-  --wait SEKUNDEN     so lange warten, wenn ein anderes Programm dieselben
-                      Einstellungen benutzt (Vorgabe 0)
-  --quiet             nur Fehler und die Zusammenfassung ausgeben
-
-Nach dem Lauf stehen die weitergerückten Startnummern in den Einstellungen und das
-Protokoll in der .erg-Datei. Rückgabewerte: 0 ohne Fehler, 1 einige Bilder
-fehlgeschlagen, 2 falscher Aufruf oder unbrauchbare Einstellungen, 3 durch SIGINT
-oder SIGTERM nach dem laufenden Bild beendet, 4 ein anderes Programm benutzt
-dieselben Einstellungen.
-</source>
-        <translation>Usage: orbelindownloader [--help] [--version] [Qt options]
-       orbelindownloader --run nac|wac|url|gaps [--gaps-highest NN] [--connections N]
-                         [--settings-dir FOLDER] [--wait SECONDS] [--quiet]
-
-Downloads the raw camera images of a space probe from its image server into a
-folder. In the program window, the settings (Ctrl+E) take the address of a server
-directory and the download folder.
-
-  -h, --help          show this help and exit
-  -v, --version       show the version and exit
-  --run COMMAND       run a command without a window, with the saved settings:
-                      nac (NAC images), wac (WAC images), url (Whole URL),
-                      gaps (Fill gaps)
-  --gaps-highest NN   with gaps: the highest server directory (else the default)
-  --connections N     connections for this run (1 to 16), not saved
-  --settings-dir DIR  the settings in DIR instead of the usual folder
-  --wait SECONDS      wait this long when another program uses the same
-                      settings (default 0)
-  --quiet             print only errors and the summary
-
-After the run, the advanced start numbers are in the settings and the protocol
-in the .erg file. Exit codes: 0 no errors, 1 some images failed, 2 wrong call or
-unusable settings, 3 ended by SIGINT or SIGTERM after the current image, 4 another
-program uses the same settings.
-</translation>
-    </message>
-    <message>
         <source>%1 braucht eine Zahl von %2 bis %3</source>
         <translation>%1 needs a number from %2 to %3</translation>
     </message>
@@ -84,13 +31,64 @@ program uses the same settings.
         <source>keine Einstellungen in %1; bitte zuerst im Programmfenster einstellen (Strg+E)</source>
         <translation>no settings in %1; please set them in the program window first (Ctrl+E)</translation>
     </message>
+    <message>
+        <source>Aufruf: orbelindownloader [--help] [--version] [Qt-Optionen]
+        orbelindownloader --run nac|wac|url|gaps [--gaps-highest NN] [--connections N]
+                          [--settings-dir ORDNER] [--wait SEKUNDEN] [--quiet]
+
+Lädt die Rohbilder der Kameras einer Raumsonde von ihrem Bildserver in einen
+Ordner. Im Programmfenster nehmen die Einstellungen (Strg+E) die Adresse eines
+Serververzeichnisses und den Download-Ordner auf.
+
+  -h, --help          diese Hilfe zeigen und beenden
+  -v, --version       die Version zeigen und beenden
+  --run BEFEHL        ohne Fenster einen Befehl mit den gespeicherten Einstellungen
+                      ausführen: nac (NAC Bilder), wac (WAC Bilder), url (Ganze URL),
+                      gaps (Lücken füllen)
+  --gaps-highest NN   bei gaps: das höchste Serververzeichnis (sonst die Vorgabe)
+  --connections N     Verbindungen für diesen Lauf (1 bis 16), nicht gespeichert
+  --settings-dir DIR  die Einstellungen in DIR statt im üblichen Ordner
+  --wait SEKUNDEN     so lange warten, wenn ein anderes Programm dieselben
+                      Einstellungen benutzt (Vorgabe 0)
+  --quiet             nur Fehler und die Zusammenfassung ausgeben
+
+Nach dem Lauf stehen die weitergerückten Startnummern in den Einstellungen und das
+Protokoll in der .erg-Datei. Rückgabewerte: 0 ohne Fehler, 1 einige Bilder
+fehlgeschlagen, 2 falscher Aufruf oder unbrauchbare Einstellungen, 3 durch SIGINT
+oder SIGTERM nach dem laufenden Bild beendet, 4 ein anderes Programm benutzt
+dieselben Einstellungen, 5 Bilder fehlgeschlagen, weil der Server nicht
+antwortete, 6 Bilder fehlgeschlagen am Datenträger oder Ordner.
+</source>
+        <translation>Usage: orbelindownloader [--help] [--version] [Qt options]
+       orbelindownloader --run nac|wac|url|gaps [--gaps-highest NN] [--connections N]
+                         [--settings-dir FOLDER] [--wait SECONDS] [--quiet]
+
+Downloads the raw camera images of a space probe from its image server into a
+folder. In the program window, the settings (Ctrl+E) take the address of a server
+directory and the download folder.
+
+  -h, --help          show this help and exit
+  -v, --version       show the version and exit
+  --run COMMAND       run a command without a window, with the saved settings:
+                      nac (NAC images), wac (WAC images), url (Whole URL),
+                      gaps (Fill gaps)
+  --gaps-highest NN   with gaps: the highest server directory (else the default)
+  --connections N     connections for this run (1 to 16), not saved
+  --settings-dir DIR  the settings in DIR instead of the usual folder
+  --wait SECONDS      wait this long when another program uses the same
+                      settings (default 0)
+  --quiet             print only errors and the summary
+
+After the run, the advanced start numbers are in the settings and the protocol
+in the .erg file. Exit codes: 0 no errors, 1 some images failed, 2 wrong call or
+unusable settings, 3 ended by SIGINT or SIGTERM after the current image, 4 another
+program uses the same settings, 5 images failed because the server did not
+answer, 6 images failed on the disk or in the folder.
+</translation>
+    </message>
 </context>
 <context>
     <name>Downloader</name>
-    <message>
-        <source>der Server antwortet nicht</source>
-        <translation>the server does not answer</translation>
-    </message>
     <message>
         <source>Umgeleitet nach %1</source>
         <translation>Redirected to %1</translation>
@@ -288,6 +286,22 @@ Red: not found (no image)
 Yellow: skipped (size)
 Violet: missing on the server, or error</translation>
     </message>
+    <message>
+        <source>Antwort des Servers</source>
+        <translation>the server&apos;s answer</translation>
+    </message>
+    <message>
+        <source>keine Antwort</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>Datenträger oder Ordner</source>
+        <translation>disk or folder</translation>
+    </message>
+    <message>
+        <source>fehlerhafte Antwort</source>
+        <translation>corrupt answer</translation>
+    </message>
 </context>
 <context>
     <name>Runcontrol</name>
@@ -345,6 +359,29 @@ Violet: missing on the server, or error</translation>
     <message>
         <source>Fertig: %1 von %2</source>
         <translation>Done: %1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 Fehler (%2)</source>
+        <translation>%1 errors (%2)</translation>
+    </message>
+    <message>
+        <source>der Server antwortet nicht</source>
+        <translation>the server does not answer</translation>
+    </message>
+    <message>
+        <source>Abgebrochen: der Server antwortet nicht nach %1 von %2</source>
+        <translation>Stopped: the server does not answer, after %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>Die Einstellungen in %1 sind nicht gesperrt: der Ordner nimmt keine Datei auf</source>
+        <translation>The settings in %1 are not locked: the folder takes no file</translation>
     </message>
 </context>
 <context>

@@ -30,10 +30,11 @@ grep -qx "teleend=100" "$moved" || { echo "moved settings file lost its content"
 grep -qx "\[Talmor\]" "$home/Documents/Talmor.ini" || { echo "no registration section"; exit 1; }
 grep -qx "Orbelindownloader=$program" "$home/Documents/Talmor.ini" || { echo "no registration key"; cat "$home/Documents/Talmor.ini"; exit 1; }
 
-before=$(cd "$home" && find . -type f -newer "$moved" ! -name Talmor.ini | sort; ls -li "$moved")
+# The lock is made anew by every start (before the move, so only one program moves files).
+before=$(cd "$home" && find . -type f -newer "$moved" ! -name Talmor.ini ! -name '*.lock' | sort; ls -li "$moved")
 sleep 1
 start
-after=$(cd "$home" && find . -type f -newer "$moved" ! -name Talmor.ini | sort; ls -li "$moved")
+after=$(cd "$home" && find . -type f -newer "$moved" ! -name Talmor.ini ! -name '*.lock' | sort; ls -li "$moved")
 [ "$before" = "$after" ] || { echo "second start changed files:"; diff <(echo "$before") <(echo "$after"); exit 1; }
 [ ! -e "$talmor/Orbelin Image Downloader/Orbelin Image Downloader" ] || { echo "moved twice"; exit 1; }
 echo "smoke start passed"

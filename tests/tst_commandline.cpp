@@ -235,7 +235,7 @@ private slots:
         ini.replace(QRegularExpression(QStringLiteral("telestart=\\d+")), QStringLiteral("telestart=7"));
         ini.replace(QRegularExpression(QStringLiteral("teleend=\\d+")), QStringLiteral("teleend=7"));
         fixture.folder.Write("set/orbelindownloader.ini", ini.toUtf8());
-        QCOMPARE(fixture.Run({"--run", "nac"}), int(Exitfailures));
+        QCOMPARE(fixture.Run({"--run", "nac"}), int(Exitnetwork));
         QVERIFY2(fixture.out.contains(QStringLiteral("N00000007.jpg Verbindung verweigert")),
                  qPrintable(fixture.out));
     }
@@ -249,9 +249,12 @@ private slots:
         QTest::newRow("another program holds the settings") << "locked" << int(Exitlocked);
         QTest::newRow("a killed program's lock is taken over") << "stalelock" << int(Exitok);
         QTest::newRow("a file-size limit fails the images, as a full disk does")
-            << "filesize" << int(Exitfailures);
+            << "filesize" << int(Exitlocal);
         QTest::newRow("a settings folder that takes no file is no other program")
-            << "nolock" << int(Exitfailures);
+            << "nolock" << int(Exitlocal);
+        QTest::newRow("a server that does not answer") << "silent" << int(Exitnetwork);
+        QTest::newRow("a download folder under a plain file is no silence of the server")
+            << "folderunderfile" << int(Exitlocal);
     }
     void exitStatuses() {
         QFETCH(QString, situation);
@@ -276,7 +279,31 @@ private slots:
             fixture.filesizelimit = 4096; // the images are larger; settings and protocol are not
         else if (situation == QLatin1String("nolock"))
             fixture.filesizelimit = 1; // not even the lock's few bytes: as a full disk
+        else if (situation == QLatin1String("silent")) {
+            QTcpServer probe; // a port where nothing listens
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            QString ini = QString::fromUtf8(fixture.folder.Read("set/orbelindownloader.ini"));
+            ini.replace(QUrl(fixture.server.Url("/")).authority(),
+                        QStringLiteral("127.0.0.1:%1").arg(probe.serverPort()));
+            probe.close();
+            fixture.folder.Write("set/orbelindownloader.ini", ini.toUtf8());
+        } else if (situation == QLatin1String("folderunderfile")) {
+            // Every image is answered; none can be stored: ten of them are no silent server.
+            fixture.folder.Write("plain", "a file");
+            fixture.Settings(fixture.folder("plain/Bilder/"), 1, 12);
+            for (int number = 7; number <= 12; ++number)
+                fixture.server.Serve(Serverdir + Imagename(u'N', number),
+                                     Answer::Image(Jpegofsize(7000 + number)));
+        }
         QCOMPARE(fixture.Run({"--run", "nac"}), status);
+        if (situation == QLatin1String("folderunderfile")) {
+            QVERIFY2(fixture.out.contains(QStringLiteral("kann nicht angelegt werden")),
+                     qPrintable(fixture.out));
+            QVERIFY2(!fixture.out.contains(QStringLiteral("antwortet nicht")), qPrintable(fixture.out));
+            QVERIFY2(fixture.out.contains(QStringLiteral("N00000012.jpg")), qPrintable(fixture.out));
+            QVERIFY2(fixture.out.contains(QStringLiteral("11 Fehler (11 Datenträger oder Ordner)")),
+                     qPrintable(fixture.out));
+        }
         if (situation == QLatin1String("nolock")) { // the run went on without the lock and said so
             QVERIFY2(fixture.err.contains(QStringLiteral("nicht gesperrt")), qPrintable(fixture.err));
             QVERIFY2(!fixture.err.contains(QStringLiteral("ein anderes Programm")), qPrintable(fixture.err));
@@ -347,9 +374,10 @@ private slots:
         Fixture fixture;
         const QStringList ranges = numbers.split(u'|');
         QString ini = QString::fromUtf8(fixture.folder.Read("set/orbelindownloader.ini"));
-        for (const QString &key : {"telestart", "teleend", "wwstart", "wwend"})
-            ini.replace(QRegularExpression(QStringLiteral("\\b%1=[^\\r]*").arg(key)),
-                        ranges.filter(QRegularExpression(QStringLiteral("^%1=").arg(key))).value(0));
+        for (const char *key : {"telestart", "teleend", "wwstart", "wwend"})
+            ini.replace(
+                QRegularExpression(QStringLiteral("\\b%1=[^\\r]*").arg(QLatin1String(key))),
+                ranges.filter(QRegularExpression(QStringLiteral("^%1=").arg(QLatin1String(key)))).value(0));
         QByteArray backup;
         if (!marked) {
             // The good file is the backup; the file itself was cut short by a crash.

@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(lines.size(), Fetcher::Unansweredlimit + 1);
         QVERIFY2(lines.value(9).startsWith(QStringLiteral("N00000010.jpg ")), qPrintable(lines.value(9)));
         QCOMPARE(lines.value(10), QStringLiteral("Abbruch: der Server antwortet nicht (10 Fehler in Folge)"));
-        QCOMPARE(fixture.view.notes, QStringList{"der Server antwortet nicht"});
+        QCOMPARE(fixture.view.serverdowns, 1); // the summary says the program stopped it
     }
 
     void anHttpAnswerBreaksTheRowOfUnansweredRequests() {

@@ -1,6 +1,7 @@
 #include "download/Downloader.h"
 #include "download/Fetch.h"
 #include "download/Registry.h"
+#include "download/Runcontrol.h"
 #include "download/Runtally.h"
 #include "support/Fixtures.h"
 #include "support/Runfixture.h"
@@ -10,7 +11,14 @@
 namespace {
 const QString Serverdir = QStringLiteral("/multimedia/images/raw/orbJPGFullS00/");
 
-struct Fixture : Downloadfixture {
+// The runs on the run object, which keeps the one tally the window and the command line show.
+struct Fixture : Runfixture {
+    Runcontrol run{view, dialogs};
+    Registry &registry = run.Knownimages();
+    Downloader &downloader = [this]() -> Downloader & {
+        run.Setsettings(&settings);
+        return *run.Downloads();
+    }();
     Fixture() {
         downloader.Imageserver = server.Url(QString());
         settings.setUrltext(server.Url(Serverdir));
@@ -46,6 +54,10 @@ private slots:
         QTest::newRow("a page of five links")
             << 1 << qint64(5) << "Fertig: 5 von 5 · 2 gespeichert · 1 vorhanden · 1 fehlen · 1 übersprungen";
         QTest::newRow("gap filling over one number") << 2 << qint64(1) << "Fertig: 1 von 1 · 1 gespeichert";
+        // Each number tried in directories 02, 01 and 00: one found in none is one missing
+        // number, not three.
+        QTest::newRow("gap filling counts numbers, not tries")
+            << 3 << qint64(3) << "Fertig: 3 von 3 · 1 gespeichert · 2 fehlen";
     }
     void everyRunKindCountsItsOutcomes() {
         QFETCH(int, run);
@@ -62,13 +74,22 @@ private slots:
                 page += "<a href=\"" + Imagename(u'N', n).toLatin1() + "\">x</a>\n";
             fixture.server.Serve(Serverdir, Answer::Image(page, "text/html"));
             QCoro::waitFor(fixture.downloader.Downloadpath());
-        } else {
+        } else if (run == 2) {
             fixture.server.Serve(Serverdir + "N00012522.jpg", Answer::Image(Jpegofsize(9000)));
             fixture.settings.setValueInt(Number::Telestart, 12522);
             fixture.dialogs.answers = {QStringLiteral("0")};
             QCoro::waitFor(fixture.downloader.Fillgaps());
+        } else {
+            // 12524 and 12523 are nowhere; 12522 only in directory 01.
+            fixture.server.Serve(QStringLiteral("/multimedia/images/raw/orbJPGFullS01/N00012522.jpg"),
+                                 Answer::Image(Jpegofsize(9000)));
+            fixture.settings.setValueInt(Number::Telestart, 12524);
+            fixture.dialogs.answers = {QStringLiteral("2")};
+            QCoro::waitFor(fixture.downloader.Fillgaps());
+            // Every miss has its line: three for 12524 and for 12523, two for 12522 (02, 00).
+            QCOMPARE(fixture.view.kinds.count(Outcomekind::Missing), 8);
         }
-        const Runtally &tally = fixture.view.tally;
+        const Runtally &tally = fixture.run.Tally();
         QCOMPARE(fixture.view.runbegins, 1);
         QCOMPARE(fixture.view.runends, 1);
         QCOMPARE(tally.total, total);
@@ -125,8 +146,51 @@ private slots:
                                              {u'N', Outcomekind::Notimage}, {u'F', Outcomekind::Failed}};
         Runtally tally;
         tally.Begin(total);
-        for (const QChar letter : outcomes)
+        for (const QChar letter : outcomes) {
             tally.Count(kinds.value(letter));
+            tally.Step();
+        }
+        tally.done = done;
+        QCOMPARE(Joined(tally.Summary()), summary);
+    }
+
+    // Where a failure arose is told apart; a stop of the program's own is no Cancel.
+    void causesAndStops_data() {
+        QTest::addColumn<QString>("causes"); // one letter per failed number: A answer, N network,
+                                             // L local, C corrupt
+        QTest::addColumn<bool>("serverdown");
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<QString>("summary");
+        // clang-format off
+        QTest::newRow("failures of the server's answers read as before")
+            << "AA" << false << qint64(10) << "!Fehlgeschlagen: nichts gespeichert · !2 Fehler";
+        QTest::newRow("a folder that cannot be made is no silence of the server")
+            << "LLL" << false << qint64(10) << "!Fehlgeschlagen: nichts gespeichert · !3 Fehler (3 Datenträger oder Ordner)";
+        QTest::newRow("every cause named with its count")
+            << "ANNLC" << false << qint64(10)
+            << "!Fehlgeschlagen: nichts gespeichert · !5 Fehler (2 keine Antwort, 1 Datenträger oder Ordner, 1 fehlerhafte Antwort)";
+        QTest::newRow("a run the program stopped reads apart from Cancel")
+            << "NNNNNNNNNN" << true << qint64(10)
+            << "!Abgebrochen: der Server antwortet nicht nach 10 von 50 · 0 gespeichert · !10 Fehler (10 keine Antwort)";
+        // clang-format on
+    }
+    void causesAndStops() {
+        QFETCH(QString, causes);
+        QFETCH(bool, serverdown);
+        QFETCH(qint64, done);
+        QFETCH(QString, summary);
+        const QMap<QChar, Failurecause> kinds{{u'A', Failurecause::Answer},
+                                              {u'N', Failurecause::Network},
+                                              {u'L', Failurecause::Local},
+                                              {u'C', Failurecause::Corrupt}};
+        Runtally tally;
+        tally.Begin(serverdown ? 50 : done);
+        for (const QChar letter : causes) {
+            tally.Count(Outcomekind::Failed, kinds.value(letter));
+            tally.Step();
+        }
+        if (serverdown)
+            tally.Stoppedforserver();
         tally.done = done;
         QCOMPARE(Joined(tally.Summary()), summary);
     }
@@ -134,10 +198,14 @@ private slots:
     void progressTextWithRateAndTimeLeft() {
         Runtally tally;
         tally.Begin(500);
-        for (int i = 0; i < 97; ++i)
+        for (int i = 0; i < 97; ++i) {
             tally.Count(Outcomekind::Stored);
-        for (int i = 0; i < 20; ++i)
+            tally.Step();
+        }
+        for (int i = 0; i < 20; ++i) {
             tally.Count(Outcomekind::Present);
+            tally.Step();
+        }
         tally.done = 123;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(tally.Progresstext(30000),

@@ -313,14 +313,14 @@ private slots:
         QCOMPARE(message->text(QAccessible::Description),
                  QStringLiteral("Datei: N00000001.jpg existiert schon !"));
 
-        window.Runbegin(2);
-        window.Outcome(0, QStringLiteral("N00000001.jpg"), Outcomekind::Present);
-        window.Runstep();
+        window.Runs().Runbegin(2);
+        window.Runs().Outcome(0, QStringLiteral("N00000001.jpg"), Outcomekind::Present, Failurecause::Answer);
+        window.Runs().Runstep();
         QTRY_COMPARE(spoken(window.Runstate, QAccessible::Description),
                      QStringLiteral("1 von 2 · 0 gespeichert · 1 vorhanden"));
-        window.Outcome(1, QStringLiteral("N00000002.jpg"), Outcomekind::Failed);
-        window.Runstep();
-        window.Runend();
+        window.Runs().Outcome(1, QStringLiteral("N00000002.jpg"), Outcomekind::Failed, Failurecause::Answer);
+        window.Runs().Runstep();
+        window.Runs().Runend();
         QCOMPARE(spoken(window.Runtext, QAccessible::Name),
                  QStringLiteral("Fertig: 2 von 2 · 0 gespeichert · 1 vorhanden · 1 Fehler"));
         window.Showpicture(QImage(QSize(20, 10), QImage::Format_RGB32));
@@ -645,7 +645,7 @@ private slots:
         Torbelindownloader window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.Runbegin(1000);
+        window.Runs().Runbegin(1000);
         window.Setstatus2(QStringLiteral("99999 von 99999 Bytes empfangen"));
         QTest::qWait(50);
 
@@ -658,7 +658,7 @@ private slots:
             window.Setdownloadurl(name);
             window.Setstatus2(QStringLiteral("%1 von 99999 Bytes empfangen").arg(n * 1000 % 90000 + 10000));
             window.Setdownloadurl(QStringLiteral("Nur HTML: ") + name + QStringLiteral(" (%1) Bytes").arg(n));
-            window.Runstep();
+            window.Runs().Runstep();
             QCoreApplication::processEvents();
         }
         QTRY_COMPARE(window.Status2->text(), QStringLiteral("60000 von 99999 Bytes empfangen"));
@@ -684,12 +684,13 @@ private slots:
         const int numbers = 300;
         QElapsedTimer clock;
         clock.start();
-        window.Runbegin(numbers);
+        window.Runs().Runbegin(numbers);
         for (int n = 0; n < numbers; ++n) {
             window.Mark(n, QColor(0, 255, 0));
-            window.Outcome(n, QStringLiteral("N%1.jpg").arg(n, 8, 10, QLatin1Char('0')), Outcomekind::Stored);
+            window.Runs().Outcome(n, QStringLiteral("N%1.jpg").arg(n, 8, 10, QLatin1Char('0')),
+                                  Outcomekind::Stored, Failurecause::Answer);
             window.Setdownloadurl(QStringLiteral("Geladen: N%1.jpg").arg(n, 8, 10, QLatin1Char('0')));
-            window.Runstep();
+            window.Runs().Runstep();
             QCoreApplication::processEvents(); // a run lets events run once per number
         }
         const qint64 elapsed = clock.elapsed();
@@ -705,7 +706,7 @@ private slots:
         QCOMPARE(window.Status->Tooltip(numbers - 1), QStringLiteral("N00000299.jpg: gespeichert"));
         // The run's end shows at once what still waited.
         window.Setdownloadurl(QStringLiteral("Download beendet."));
-        window.Runend();
+        window.Runs().Runend();
         QCOMPARE(window.Downloadurl->text(), QStringLiteral("Download beendet."));
         QVERIFY(window.Runprogress->isHidden());
     }
@@ -747,7 +748,7 @@ private slots:
         QVERIFY(window.Status2->width() >= window.Status2->Need());
         QVERIFY(!window.Downloadurl->geometry().intersects(window.Status2->geometry()) || transfer.isEmpty());
 
-        window.Runbegin(400);
+        window.Runs().Runbegin(400);
         window.Runstate->setText(
             QStringLiteral("16 von 400 · 14 gespeichert · 2 fehlen · 3,3 Bilder/s · noch 1:58"));
         QTRY_VERIFY(window.Runstate->width() >= window.Runstate->Need());
@@ -758,7 +759,7 @@ private slots:
             QStringLiteral("12345 von 20000 · 9876 gespeichert · 1234 vorhanden · 567 fehlen · "
                            "1 Fehler · 4,2 Bilder/s · noch 12:34"));
         QVERIFY(!window.Runstate->Cut());
-        window.Runend();
+        window.Runs().Runend();
         QCOMPARE(window.statusBar()->height(), height);
         window.Runnote(QStringLiteral(
             "Verzeichnis aus der URL: http://127.0.0.1:8642/multimedia/images/raw/orbJPGFullS05/"));
@@ -883,7 +884,7 @@ private slots:
         QCOMPARE(window.Status->Tooltip(2), QStringLiteral("N00000002.jpg: Fehler"));
         QCOMPARE(window.Status->Tooltip(3), QStringLiteral("N00000003.jpg: fehlt auf dem Server"));
         window.Clearmarks();
-        window.Outcome(1, QStringLiteral("N00000777.jpg"), Outcomekind::Present);
+        window.Runs().Outcome(1, QStringLiteral("N00000777.jpg"), Outcomekind::Present, Failurecause::Answer);
         QCOMPARE(window.Status->Tooltip(1), QStringLiteral("N00000777.jpg: schon vorhanden"));
         QCOMPARE(window.Status->Tooltip(2), Outcomelegend());
     }

@@ -1,5 +1,4 @@
 #pragma once
-#include "download/Runtally.h"
 #include "download/Statusview.h"
 
 #include <QList>
@@ -31,17 +30,18 @@ public:
         if (onprotocol)
             onprotocol(line);
     }
-    void Outcome(int, const QString &name, Outcomekind kind) override {
+    void Outcome(int, const QString &name, Outcomekind kind, Failurecause cause) override {
         outcomes << name;
         kinds << kind;
-        tally.Count(kind);
+        causes << cause;
     }
     void Runbegin(qint64 total) override {
-        tally.Begin(total);
+        totals << total;
         ++runbegins;
     }
-    void Runstep() override { tally.Step(); }
+    void Runstep() override { ++runsteps; }
     void Runend() override { ++runends; }
+    void Serverdown() override { ++serverdowns; }
     void Runnote(const QString &note) override { notes << note; }
     void Showpicture(const QImage &shown) override {
         picture = shown;
@@ -56,11 +56,12 @@ public:
     QStringList status2history;
     QStringList protocol;
     QImage picture;
-    int pictures = 0;         // how many were shown
-    QStringList outcomes;     // the image names of the outcomes, in order
-    QList<Outcomekind> kinds; // and their kinds
-    Runtally tally;           // counted as the window counts
-    int runbegins = 0, runends = 0;
+    int pictures = 0;           // how many were shown
+    QStringList outcomes;       // the image names of the outcomes, in order
+    QList<Outcomekind> kinds;   // and their kinds
+    QList<Failurecause> causes; // and where a failure arose
+    QList<qint64> totals;       // what each Runbegin announced
+    int runbegins = 0, runsteps = 0, runends = 0, serverdowns = 0;
     QStringList notes;
     // Hooks a test acts through at a given moment of a run (Cancel as a line appears).
     std::function<void(const QString &)> onstatus2, onprotocol;
