@@ -216,7 +216,9 @@ private slots:
                 QByteArray picture = Jpeg(16 * number, 16);
                 picture.append(QByteArray(9000 - picture.size(), 'x')); // after the end marker
                 Answer image = Answer::Image(picture);
-                image.delayms = number == 1 ? 1500 : 0; // the others are stored meanwhile
+                // The others are stored meanwhile: image 1 is answered after the other five
+                // (on one connection they are asked only after it).
+                image.holduntil = number == 1 && connections > 1 ? 5 : 0;
                 fixture.server.Serve(Serverdir + Name(number), image);
             }
             // No picture behind the start marker: libjpeg gives up on it.

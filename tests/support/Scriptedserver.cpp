@@ -100,6 +100,7 @@ void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request) {
     auto send = [this, target, head, body, close, answer, isHead] {
         if (!target)
             return;
+        Sent();
         if (isHead || (answer.tricklems <= 0 && answer.streamed < 0)) {
             target->write(head + body);
             if (close)
@@ -112,10 +113,29 @@ void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request) {
         else
             Trickle(target, body, answer.tricklems, answer.tricklebytes, close);
     };
-    if (answer.delayms > 0)
+    if (answer.holduntil > 0) {
+        auto held = std::make_shared<Held>(Held{m_sent + answer.holduntil, send});
+        m_held << held;
+        QTimer::singleShot(10000, this, [this, held] { // bounded: never a hang
+            if (m_held.removeOne(held))
+                held->send();
+        });
+    } else if (answer.delayms > 0)
         QTimer::singleShot(answer.delayms, this, send);
     else
         send();
+}
+
+void Scriptedserver::Sent() {
+    ++m_sent;
+    QList<std::shared_ptr<Held>> due;
+    for (const auto &held : std::as_const(m_held))
+        if (m_sent >= held->until)
+            due << held;
+    for (const auto &held : due) {
+        m_held.removeOne(held);
+        QTimer::singleShot(0, this, held->send); // after the answer that released it
+    }
 }
 
 void Scriptedserver::Trickle(QTcpSocket *socket, const QByteArray &body, int ms, int bytes, bool close) {

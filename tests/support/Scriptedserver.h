@@ -6,6 +6,9 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
+#include <memory>
+
 class QTcpSocket;
 
 // One scripted answer: the exact status line and headers, and a body that may differ from
@@ -18,6 +21,8 @@ struct Answer {
     qint64 announced = -1;     // the length announced; -1 for the body's own size
     qint64 headannounced = -1; // when >= 0: HEAD announces this, GET as above
     int delayms = 0;           // silence before the answer starts
+    int holduntil = 0;         // > 0: the answer waits until this many other answers have gone
+                               // out (a gate, not a clock; released after 10 s at the latest)
     qint64 closeafter = -1;    // close the connection after this many body bytes
     bool keepalive = true;     // false: close the connection after the answer
     int tricklems = 0;         // > 0: the body goes out tricklebytes at a time, this far apart
@@ -71,8 +76,16 @@ private:
     void Stream(QTcpSocket *socket, const QByteArray &pattern, qint64 total, bool close);
 
     QTcpServer m_server;
+    void Sent();
+
     QHash<QByteArray, Answer> m_answers;
     QList<Request> m_requests;
     int m_connections = 0;
+    int m_sent = 0; // answers begun
+    struct Held {
+        int until; // m_sent that releases it
+        std::function<void()> send;
+    };
+    QList<std::shared_ptr<Held>> m_held;
 };
 Q_DECLARE_METATYPE(Answer)
