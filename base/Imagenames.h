@@ -18,6 +18,12 @@ inline bool Inimagerange(qint64 number) {
     return number >= 0 && number <= Highestimagenumber;
 }
 
+// Image numbers an image name holds whole: eight digits, 0 to 99,999,999.
+inline constexpr qint64 Highestnamednumber = 99999999;
+inline bool Innamerange(qint64 number) {
+    return number >= 0 && number <= Highestnamednumber;
+}
+
 // letter + the last eight characters of "0000000" + number + ".jpg" (N00012345.jpg).
 QString Imagename(QChar letter, qint64 number);
 

@@ -133,6 +133,13 @@ bool Downloader::Havenumber(Camera camera, qint64 number, const QString &folder,
     return m_registry.Known(camera, number) || Imagepresent(folder, name, m_settings, &m_presence);
 }
 
+Downloader::Place Downloader::Rangeplace(Camera camera, qint64 number, const QString &folder) {
+    Place place{Imagename(Letter(camera), number), std::nullopt};
+    if (!Havenumber(camera, number, folder, place.name))
+        place.order = Fetchorder{folder, place.name, m_settings.Urltext() + place.name};
+    return place;
+}
+
 Fetchqueue::Fetchstep Downloader::Fetchstep() {
     return [this](Http *client, Fetchorder order, std::shared_ptr<Fetchturn> turn) {
         return m_fetcher.Fetch(client, std::move(order), std::move(turn));
@@ -258,12 +265,10 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
     const QString folder = Targetfolder(Downloadfolder(m_settings), m_settings);
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
     const Fetchqueue::Upcoming upcoming = [this, camera, folder](qint64 number) -> std::optional<Fetchorder> {
-        if (!Inimagerange(number))
+        // Numbers past eight digits are named by their last eight: fetched in their turn only.
+        if (!Innamerange(number))
             return std::nullopt;
-        const QString name = Imagename(Letter(camera), number);
-        if (Havenumber(camera, number, folder, name))
-            return std::nullopt;
-        return Fetchorder{folder, name, m_settings.Urltext() + name};
+        return Rangeplace(camera, number, folder).order;
     };
     Removeleftoversonce(folder);
     Fetchqueue queue(Fetchstep(), Provideclients(), start, end + 1, upcoming);
@@ -283,10 +288,11 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
                 m_settings.setValueInt(startfield, int(number));
             m_fetcher.Lastok = true;
 
-            if (Havenumber(camera, number, folder, name)) {
+            const Place place = Rangeplace(camera, number, folder);
+            if (!place.order) {
                 co_await m_fetcher.Existsalready(name);
             } else {
-                Fetchorder order{folder, name, m_settings.Urltext() + name};
+                Fetchorder order = *place.order;
                 Fetchresult result = co_await Taketurn(&queue, number, order);
                 const bool moved = co_await Followmove(order.url, result.location);
                 if (moved) {

@@ -139,6 +139,15 @@ private:
     Fetchqueue::Fetchstep Fetchstep();
     // Whether the image number of camera is known or lies in folder as name.
     bool Havenumber(Camera camera, qint64 number, const QString &folder, const QString &name);
+    // What a walk does at one of its places: the image's name, and the order that fetches it
+    // unless the walk passes it by (known or present). The loop and the look-ahead of a walk
+    // both ask its one plan, so nothing is fetched ahead that the turn will not take.
+    struct Place {
+        QString name;
+        std::optional<Fetchorder> order;
+    };
+    // The range walk's plan: number of camera into folder from the URL setting.
+    Place Rangeplace(Camera camera, qint64 number, const QString &folder);
     // An image's turn: its name in the caption, pending events, then its fetch's result.
     QCoro::Task<Fetchresult> Taketurn(Fetchqueue *queue, qint64 position, Fetchorder order);
     // The image a link of the whole-directory walk names (Readlink) and whether it is known
@@ -154,6 +163,7 @@ private:
     QCoro::Task<> Fetchlink(Fetchqueue *queue, qint64 position, QString folder, QString link);
     // The directory walks of gap filling for one camera; false when Cancel ended them.
     QCoro::Task<bool> Fillcamera(Camera camera, int start, int lowest, int highest);
+    class Gapplan;
 
     Http &m_http;
     Statusview &m_view;

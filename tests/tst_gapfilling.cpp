@@ -140,15 +140,21 @@ private slots:
 
     void aStoredCopyEndsTheDirectoryWalk_data() {
         QTest::addColumn<bool>("urlmap");
+        QTest::addColumn<int>("connections");
         QTest::addColumn<QStringList>("asked");
-        QTest::newRow("without Urlmap the directories above the copy are asked")
-            << false << QStringList{Imagepath("14", "W00001169.jpg"), Imagepath("13", "W00001169.jpg")};
-        QTest::newRow("with Urlmap the copy anywhere in the folder counts") << true << QStringList{};
+        const QStringList above{Imagepath("14", "W00001169.jpg"), Imagepath("13", "W00001169.jpg")};
+        QTest::newRow("without Urlmap the directories above the copy are asked") << false << 1 << above;
+        QTest::newRow("with Urlmap the copy anywhere in the folder counts") << true << 1 << QStringList{};
+        // Fetching ahead asks nothing the walk does not take: not the directories below the copy.
+        QTest::newRow("four connections without Urlmap ask the same") << false << 4 << above;
+        QTest::newRow("four connections with Urlmap ask the same") << true << 4 << QStringList{};
     }
     void aStoredCopyEndsTheDirectoryWalk() {
         QFETCH(bool, urlmap);
+        QFETCH(int, connections);
         QFETCH(QStringList, asked);
         Fixture fixture;
+        fixture.settings.setValueInt(Number::Verbindungen, connections);
         fixture.settings.setUrlmap(urlmap);
         fixture.settings.setValueInt(Number::Wwstart, 1169);
         fixture.folder.Write("Bilder/12/W00001169.jpg", Jpegofsize(8000));

@@ -382,6 +382,25 @@ private slots:
         QCOMPARE(lines.value(20), QStringLiteral("Abbruch: der Server antwortet nicht (10 Fehler in Folge)"));
     }
 
+    // The look-ahead covers every number a name holds (up to 99,999,999), not only the
+    // registry's: on four connections the first image is answered only once the three after
+    // it were (a gate); fetched strictly in turn, it would wait past its time-out.
+    void numbersBeyondTheRegistryAreFetchedAhead() {
+        Fixture fixture;
+        fixture.settings.setValueInt(Number::Verbindungen, 4);
+        fixture.settings.setValueInt(Number::Timeout, 5000); // the gate gives up after 10 s
+        for (int number = 1000001; number <= 1000004; ++number) {
+            Answer image = Answer::Image(Jpegofsize(8000 + number % 10));
+            image.holduntil = number == 1000001 ? 3 : 0;
+            fixture.server.Serve(Serverdir + Imagename(u'N', number), image);
+        }
+        fixture.Range(Number::Telestart, 1000001, Number::Teleend, 1000004);
+        fixture.Run(Camera::Nac);
+        QCOMPARE(fixture.Lines().value(0), QStringLiteral("Nur HTML: N01000001.jpg (8001) Bytes"));
+        for (int number = 1000001; number <= 1000004; ++number)
+            QVERIFY(fixture.folder.Exists("Bilder/" + Imagename(u'N', number)));
+    }
+
     void numbersBeyondTheRegistryAskTheDisk() {
         Fixture fixture;
         fixture.folder.Write("Bilder/N01000001.jpg");

@@ -114,7 +114,7 @@ void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request) {
             Trickle(target, body, answer.tricklems, answer.tricklebytes, close);
     };
     if (answer.holduntil > 0) {
-        auto held = std::make_shared<Held>(Held{m_sent + answer.holduntil, send});
+        auto held = std::make_shared<Holding>(Holding{m_sent + answer.holduntil, send});
         m_held << held;
         QTimer::singleShot(10000, this, [this, held] { // bounded: never a hang
             if (m_held.removeOne(held))
@@ -128,7 +128,7 @@ void Scriptedserver::Answerrequest(QTcpSocket *socket, const Request &request) {
 
 void Scriptedserver::Sent() {
     ++m_sent;
-    QList<std::shared_ptr<Held>> due;
+    QList<std::shared_ptr<Holding>> due;
     for (const auto &held : std::as_const(m_held))
         if (m_sent >= held->until)
             due << held;

@@ -82,10 +82,10 @@ private:
     QList<Request> m_requests;
     int m_connections = 0;
     int m_sent = 0; // answers begun
-    struct Held {
+    struct Holding {
         int until; // m_sent that releases it
         std::function<void()> send;
     };
-    QList<std::shared_ptr<Held>> m_held;
+    QList<std::shared_ptr<Holding>> m_held;
 };
 Q_DECLARE_METATYPE(Answer)
