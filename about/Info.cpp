@@ -5,7 +5,7 @@
 #include "base/Dialogs.h"
 #include "base/Folders.h"
 #include "base/Tasks.h"
-#include "download/Protocol.h"
+#include "collection/Protocol.h"
 
 #include <QApplication>
 #include <QDesktopServices>

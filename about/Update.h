@@ -56,9 +56,9 @@ public:
     std::optional<double> Ownnumber; // Versionnumber; nothing: the check ends silently
     qint64 Filelen = -1;             // announced length of the transfer under way
     static constexpr int Readtimeout = 30000;
-    static constexpr qint64 Archivelimit = 256 * 1024 * 1024;
+    static constexpr qint64 Archivelimit = qint64(256) * 1024 * 1024;
     // The version file is read up to here: its number stands at its start.
-    static constexpr qint64 Versionfilelimit = 64 * 1024;
+    static constexpr qint64 Versionfilelimit = qint64(64) * 1024;
 
 private:
     // The number of the server's version file, or why there is none.

@@ -1,8 +1,8 @@
 #include "app/Wiring.h"
 
 #include "about/Info.h"
-#include "download/Orbelindownloadermain.h"
-#include "download/Protokollfenster.h"
+#include "mainwindow/Orbelindownloadermain.h"
+#include "mainwindow/Protokollfenster.h"
 #include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
 

@@ -7,8 +7,8 @@
 #include "app/Wiring.h"
 #include "base/Files.h"
 #include "base/Folders.h"
-#include "download/Orbelindownloadermain.h"
-#include "download/Protokollfenster.h"
+#include "mainwindow/Orbelindownloadermain.h"
+#include "mainwindow/Protokollfenster.h"
 #include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
 

@@ -2,7 +2,7 @@
 #include "base/Imagenames.h"
 #include "download/Fetch.h"
 #include "download/Fetchqueue.h"
-#include "download/Folderscan.h"
+#include "collection/Folderscan.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -56,7 +56,7 @@ public:
     QString Imageserver;
     // The most links one index page gives a run, and the largest index page accepted.
     static constexpr int Linkcapacity = 30000;
-    static constexpr qint64 Pagelimit = 64 * 1024 * 1024;
+    static constexpr qint64 Pagelimit = qint64(64) * 1024 * 1024;
     static constexpr int Lowestwac = 1169;
     static constexpr int Lowestnac = 12522;
 

@@ -4,7 +4,7 @@
 #include "base/Error.h"
 #include "base/Files.h"
 #include "download/Bodyfile.h"
-#include "download/Folderscan.h"
+#include "collection/Folderscan.h"
 #include "download/Pagescan.h"
 #include "download/Preview.h"
 #include "download/Statusview.h"

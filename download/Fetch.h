@@ -138,7 +138,7 @@ public:
     static constexpr int Unansweredlimit = 10;
     std::function<void()> Onserverdown;
     // One image's transfer never takes longer, however steadily its bytes trickle.
-    static constexpr qint64 Longestimage = 10 * 60 * 1000;
+    static constexpr qint64 Longestimage = qint64(10) * 60 * 1000;
 
     // The mark of name's outcome in the current row, its protocol line and caption.
     // line goes to the protocol, which stays German in every language; shown is the same

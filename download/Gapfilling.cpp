@@ -4,8 +4,8 @@
 #include "base/Imagenames.h"
 #include "base/Texthelpers.h"
 #include "download/Downloader.h"
-#include "download/Folderscan.h"
-#include "download/Registry.h"
+#include "collection/Folderscan.h"
+#include "collection/Registry.h"
 #include "download/Statusview.h"
 #include "settings/Settingsvalues.h"
 

@@ -5,7 +5,7 @@
 #include "base/Error.h"
 #include "base/Tasks.h"
 #include "download/Downloader.h"
-#include "download/Protocol.h"
+#include "collection/Protocol.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "download/Registry.h"
+#include "collection/Registry.h"
 #include "download/Runtally.h"
 #include "download/Statusview.h"
 #include "net/Http.h"

@@ -5,8 +5,8 @@
 #include "base/Files.h"
 #include "base/Folders.h"
 #include "base/Texthelpers.h"
-#include "download/Folderscan.h"
-#include "download/Registry.h"
+#include "collection/Folderscan.h"
+#include "collection/Registry.h"
 #include "settings/Settingsvalues.h"
 
 #include <QDir>

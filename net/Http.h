@@ -99,12 +99,12 @@ public:
     // buffer whatever the body's size.
     QCoro::Task<Httpreply> Get(QString url, qint64 limit = -1, Progress progress = {}, Sink sink = {},
                                Headercheck check = {});
-    static constexpr qint64 Drainlimit = 16 * 1024;
+    static constexpr qint64 Drainlimit = qint64(16) * 1024;
     // The most body bytes curl hands over at once.
-    static constexpr qint64 Readbuffer = 256 * 1024;
+    static constexpr qint64 Readbuffer = qint64(256) * 1024;
     // Bounds of an answer's head (status line, headers, folded lines, trailers).
-    static constexpr qsizetype Headlinelimit = 64 * 1024;
-    static constexpr qsizetype Headlimit = 256 * 1024;
+    static constexpr qsizetype Headlinelimit = qsizetype(64) * 1024;
+    static constexpr qsizetype Headlimit = qsizetype(256) * 1024;
 
     // Whether requests over TLS may speak HTTP/2 (a run on several connections: they then share
     // a connection, up to the server's stream limit). Off: HTTP/1.1 only.

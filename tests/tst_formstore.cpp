@@ -1,5 +1,5 @@
 #include "base/Folders.h"
-#include "download/Orbelindownloadermain.h"
+#include "mainwindow/Orbelindownloadermain.h"
 #include "forms/Formstore.h"
 #include "forms/Numericedit.h"
 #include "settings/Einstellungenorbelindownloader.h"

@@ -1,5 +1,5 @@
 #include "base/Folders.h"
-#include "download/Registry.h"
+#include "collection/Registry.h"
 #include "lists/Listexchange.h"
 #include "settings/Plainsettings.h"
 #include "support/Recordingdialogs.h"

@@ -1,6 +1,6 @@
 #include "base/Imagenames.h"
-#include "download/Folderscan.h"
-#include "download/Registry.h"
+#include "collection/Folderscan.h"
+#include "collection/Registry.h"
 #include "settings/Plainsettings.h"
 #include "settings/Settingsvalues.h"
 #include "support/Tempfolder.h"

@@ -1,6 +1,6 @@
 #include "download/Downloader.h"
 #include "download/Fetch.h"
-#include "download/Registry.h"
+#include "collection/Registry.h"
 #include "download/Runcontrol.h"
 #include "download/Runtally.h"
 #include "support/Fixtures.h"

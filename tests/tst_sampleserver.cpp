@@ -1,6 +1,6 @@
 #include "base/Error.h"
 #include "download/Downloader.h"
-#include "download/Registry.h"
+#include "collection/Registry.h"
 #include "support/Runfixture.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/Wiring.h"
 #include "base/Folders.h"
-#include "download/Orbelindownloadermain.h"
+#include "mainwindow/Orbelindownloadermain.h"
 #include "forms/Numericedit.h"
 #include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"

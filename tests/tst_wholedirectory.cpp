@@ -1,6 +1,6 @@
 #include "base/Files.h"
 #include "download/Downloader.h"
-#include "download/Registry.h"
+#include "collection/Registry.h"
 #include "support/Fixtures.h"
 #include "support/Runfixture.h"
 

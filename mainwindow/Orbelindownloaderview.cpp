@@ -1,9 +1,9 @@
 // The main window as the runs' status view: strip, captions, picture, protocol lines and the
 // status bar's progress and summary.
-#include "download/Orbelindownloadermain.h"
+#include "mainwindow/Orbelindownloadermain.h"
 
 #include "base/Contrast.h"
-#include "download/Statusstrip.h"
+#include "mainwindow/Statusstrip.h"
 #include "forms/Captionlabel.h"
 
 #include <QLabel>

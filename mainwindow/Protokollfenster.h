@@ -1,5 +1,5 @@
 #pragma once
-#include "download/Protocollines.h"
+#include "mainwindow/Protocollines.h"
 #include "forms/Windowdialogs.h"
 
 #include <QColor>

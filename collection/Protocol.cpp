@@ -1,4 +1,4 @@
-#include "download/Protocol.h"
+#include "collection/Protocol.h"
 
 #include "base/Files.h"
 #include "base/Folders.h"

@@ -1,4 +1,4 @@
-#include "download/Protocollines.h"
+#include "mainwindow/Protocollines.h"
 
 #include <QBrush>
 

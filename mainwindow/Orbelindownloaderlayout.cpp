@@ -1,9 +1,9 @@
 // The main window's controls, status bar and menu, in the order of the window's design.
-#include "download/Orbelindownloadermain.h"
+#include "mainwindow/Orbelindownloadermain.h"
 
 #include "base/Tasks.h"
 #include "download/Outcome.h"
-#include "download/Statusstrip.h"
+#include "mainwindow/Statusstrip.h"
 #include "forms/Captionlabel.h"
 #include "forms/Clientarea.h"
 

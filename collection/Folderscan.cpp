@@ -1,9 +1,9 @@
-#include "download/Folderscan.h"
+#include "collection/Folderscan.h"
 
 #include "base/Files.h"
 #include "base/Imagenames.h"
 #include "base/Texthelpers.h"
-#include "download/Registry.h"
+#include "collection/Registry.h"
 #include "settings/Settingsvalues.h"
 
 #include <QDir>

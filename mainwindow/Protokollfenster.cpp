@@ -1,4 +1,4 @@
-#include "download/Protokollfenster.h"
+#include "mainwindow/Protokollfenster.h"
 
 #include "base/Contrast.h"
 

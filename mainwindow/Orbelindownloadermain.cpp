@@ -1,4 +1,4 @@
-#include "download/Orbelindownloadermain.h"
+#include "mainwindow/Orbelindownloadermain.h"
 
 #include "Buildsettings.h"
 #include "base/Error.h"

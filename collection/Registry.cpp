@@ -1,4 +1,4 @@
-#include "download/Registry.h"
+#include "collection/Registry.h"
 
 Registry::Registry() : m_narray(Size, '\0'), m_warray(Size, '\0') {}
 

@@ -1,4 +1,4 @@
-#include "download/Statusstrip.h"
+#include "mainwindow/Statusstrip.h"
 
 #include "download/Outcome.h"
 
