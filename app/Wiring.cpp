@@ -1,9 +1,9 @@
 #include "app/Wiring.h"
 
 #include "about/Info.h"
+#include "lists/Listexchange.h"
 #include "mainwindow/Orbelindownloadermain.h"
 #include "mainwindow/Protokollfenster.h"
-#include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
 
 void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings, Listexchange &lists) {
@@ -21,7 +21,7 @@ void Wirewindows(Torbelindownloader &mainwindow, Teinstellungsformular &settings
     QObject::connect(&mainwindow, &Torbelindownloader::Closedforgood, &settings,
                      [&settings] { settings.Programending(); });
     // Closing the dialog writes the protocol of the program run, which the main window keeps.
-    settings.Setprotocolwriter([&mainwindow] { mainwindow.Runs().Writeprotocol(); });
+    settings.Setprotocolwriter([&mainwindow] { return mainwindow.Runs().Protocolwrite(); });
     // The list commands of the "Datei" menu, and the list import at the settings' creation.
     Torbelindownloader::Listcommands commands;
     commands.exportlists = [&lists] { return lists.Exportlists(); };

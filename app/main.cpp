@@ -5,11 +5,12 @@
 #include "app/Language.h"
 #include "app/Startup.h"
 #include "app/Wiring.h"
+#include "base/Diskthreads.h"
 #include "base/Files.h"
 #include "base/Folders.h"
+#include "lists/Listexchange.h"
 #include "mainwindow/Orbelindownloadermain.h"
 #include "mainwindow/Protokollfenster.h"
-#include "lists/Listexchange.h"
 #include "settings/Einstellungenorbelindownloader.h"
 
 #include <QApplication>
@@ -84,5 +85,9 @@ int main(int argc, char *argv[]) {
     if (startup.lock == Startup::Lock::Unusable)
         mainwindow.Startnote(startup.note);
     mainwindow.show();
-    return application.exec();
+    const int ended = application.exec();
+    // Writes still under way end before the program does; their awaiting steps end with them.
+    Waitforwrites();
+    QCoreApplication::processEvents();
+    return ended;
 }

@@ -16,3 +16,12 @@ QThreadPool &Diskthreads();
 // it throws is raised here. Pass a named function: GCC 12 mishandles a temporary made inside
 // a co_await expression.
 QCoro::Task<> Offthread(std::function<void()> work);
+
+// The writes of the settings folder's files (settings, lists, protocol) run in one thread of
+// their own, one after another in the order asked, so that closing the settings dialog or
+// ending a run never waits for a sync on the GUI thread and a later write of a file never
+// lands before an earlier one. work shares nothing mutable with the GUI thread.
+QCoro::Task<> Inorder(std::function<void()> work);
+// Blocks until every write asked for so far is done: the program's end, and a write made on
+// the GUI thread that must come after them.
+void Waitforwrites();

@@ -5,10 +5,11 @@
 
 namespace {
 
-// The file's lines; a file that cannot be read has none.
+// The file's lines; a file that cannot be read has none, nor an INI of no file (in memory).
 QStringList Filelines(const QString &path) {
     QStringList lines;
-    Readlines(path, lines);
+    if (!path.isEmpty())
+        Readlines(path, lines);
     return lines;
 }
 
@@ -132,6 +133,18 @@ QString Inifile::Text() const {
     for (const QString &line : m_lines)
         text += line + u'\n';
     return text;
+}
+
+void Inifile::Mergeinto(Inifile &target) const {
+    QString section;
+    for (const QString &line : m_lines) {
+        const QString name = Sectionname(line);
+        QString key, value;
+        if (!name.isNull())
+            section = name;
+        else if (Splitline(line, key, value))
+            target.Writestring(section, key, value);
+    }
 }
 
 void Inifile::Updatefile() const {

@@ -40,6 +40,10 @@ public:
 
     // The file's text as it would be written.
     QString Text() const;
+    // Writes every value of this one into target, section by section in this one's order, as
+    // writing them there in the first place would have (an INI built in memory from no file,
+    // handed to the thread that reads, changes and replaces the file).
+    void Mergeinto(Inifile &target) const;
 
 private:
     struct Position {

@@ -3,9 +3,9 @@
 #include "base/Dialogs.h"
 #include "base/Imagenames.h"
 #include "base/Texthelpers.h"
-#include "download/Downloader.h"
 #include "collection/Folderscan.h"
 #include "collection/Registry.h"
+#include "download/Downloader.h"
 #include "download/Statusview.h"
 #include "settings/Settingsvalues.h"
 
@@ -92,11 +92,11 @@ private:
         Settingsvalues &settings = m_downloader.m_settings;
         if (settings.Urlmapticked())
             return Imagepresent(m_folder, name, settings, &m_downloader.m_presence);
-        Looked &looked = m_looked.try_emplace(number, Looked{m_highest + 1, -1}).first->second;
+        Looked &looked = m_looked.try_emplace(number, Looked{qint64(m_highest) + 1, -1}).first->second;
         while (looked.found < 0 && looked.next > directory) {
-            --looked.next;
-            if (Imagepresent(Gapfolder(m_folder, looked.next), name, settings, &m_downloader.m_presence))
-                looked.found = looked.next;
+            const int below = int(--looked.next); // within directory and the highest
+            if (Imagepresent(Gapfolder(m_folder, below), name, settings, &m_downloader.m_presence))
+                looked.found = below;
         }
         return looked.found >= directory;
     }

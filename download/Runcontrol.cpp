@@ -2,10 +2,11 @@
 
 #include "base/Addresses.h"
 #include "base/Dialogs.h"
+#include "base/Diskthreads.h"
 #include "base/Error.h"
 #include "base/Tasks.h"
-#include "download/Downloader.h"
 #include "collection/Protocol.h"
+#include "download/Downloader.h"
 
 #include <optional>
 
@@ -34,6 +35,10 @@ void Runcontrol::Writeprotocol() const {
     Writeprotocolfile(m_protocol);
 }
 
+std::function<void()> Runcontrol::Protocolwrite() const {
+    return [lines = m_protocol] { Writeprotocolfile(lines); };
+}
+
 bool Runcontrol::Start(const Command &command) {
     if (m_running || !m_downloads || !command)
         return false; // a shortcut queued before the commands were disabled is dropped
@@ -54,9 +59,11 @@ QCoro::Task<> Runcontrol::Awaitcommand(Command command) {
     }
     if (m_progressopen)
         Runend(); // a run that ended by an error still shows how far it came
-    // The protocol reaches its file after every command, so a crash keeps the finished runs.
+    // The protocol reaches its file after every command, so a crash keeps the finished runs;
+    // the writer thread waits for the disk, not the window.
     try {
-        Writeprotocol();
+        const std::function<void()> write = Protocolwrite();
+        co_await Inorder(write);
     } catch (const std::exception &error) {
         m_view.Runnote(tr("Protokoll nicht gespeichert: %1").arg(Errortext(error)));
     }

@@ -42,6 +42,8 @@ public:
     // the close. Writeprotocol throws Error naming the file.
     const QStringList &Protocollines() const { return m_protocol; }
     void Writeprotocol() const;
+    // The write of the protocol file as it stands now, for the writer thread (Inorder).
+    std::function<void()> Protocolwrite() const;
 
     using Command = std::function<QCoro::Task<>()>;
     // Starts command unless a command runs already, the settings are not known yet or no

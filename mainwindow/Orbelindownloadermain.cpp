@@ -1,6 +1,7 @@
 #include "mainwindow/Orbelindownloadermain.h"
 
 #include "Buildsettings.h"
+#include "base/Diskthreads.h"
 #include "base/Error.h"
 #include "base/Folders.h"
 #include "base/Tasks.h"
@@ -182,6 +183,9 @@ void Torbelindownloader::closeEvent(QCloseEvent *event) {
 }
 
 QStringList Torbelindownloader::Formclose() {
+    // The program ends: the settings dialog's files, written in the writer thread, come first,
+    // so that the placement is written into the file they left.
+    Waitforwrites();
     QStringList errors;
     try {
         Saveformpos(this, Programfolders().Settingsfile);

@@ -1,5 +1,6 @@
 #include "settings/Einstellungenorbelindownloader.h"
 
+#include "base/Diskthreads.h"
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/Folders.h"
@@ -325,33 +326,44 @@ void Teinstellungsformular::FormCreate() {
         Startdetached(m_startupimport());
 }
 
-std::optional<QString> Teinstellungsformular::FormClose() {
-    const QString file = Programfolders().Settingsfile;
-    QStringList failures;
-    const auto attempt = [&failures](const std::function<void()> &save) {
-        try {
-            save();
-        } catch (const std::exception &error) {
-            failures << Errortext(error);
-        }
-    };
-    // The settings file is built in memory and replaced once: whole or not at all.
-    attempt([&] {
-        Inifile ini(file, Inifile::Mode::Readall);
-        Saveformpos(this, ini);
-        Saveformvalues(this, ini);
-        ini.Updatefile();
-    });
+QCoro::Task<std::optional<QString>> Teinstellungsformular::FormClose() {
+    // Everything the files take is gathered here, on the GUI thread: the dialog's keys into an
+    // INI of its own, merged into the settings file by the writer thread, which replaces the
+    // file once, whole or not at all.
+    Inifile values(QString(), Inifile::Mode::Readall);
+    Saveformpos(this, values);
+    Saveformvalues(this, values);
     Comboboxupdate();
-    attempt([&] { Writelines(Companionfile(QStringLiteral(".list")), Listforfile(Urllist().items())); });
-    attempt(
-        [&] { Writelines(Companionfile(QStringLiteral(".verz")), Listforfile(Verzeichnislist().items())); });
-    if (m_protocolwriter)
-        attempt(m_protocolwriter);
-    if (failures.isEmpty())
-        return std::nullopt;
-    failures.removeDuplicates();
-    return failures.join(u'\r');
+    const QString file = Programfolders().Settingsfile;
+    const QString listfile = Companionfile(QStringLiteral(".list"));
+    const QString verzfile = Companionfile(QStringLiteral(".verz"));
+    const QStringList urls = Listforfile(Urllist().items());
+    const QStringList folders = Listforfile(Verzeichnislist().items());
+    const std::function<void()> protocol = m_protocolwriter ? m_protocolwriter() : std::function<void()>();
+    auto failures = std::make_shared<QStringList>();
+    const std::function<void()> write = [=] {
+        const auto attempt = [&failures](const std::function<void()> &save) {
+            try {
+                save();
+            } catch (const std::exception &error) {
+                *failures << Errortext(error);
+            }
+        };
+        attempt([&] {
+            Inifile ini(file, Inifile::Mode::Readall);
+            values.Mergeinto(ini);
+            ini.Updatefile();
+        });
+        attempt([&] { Writelines(listfile, urls); });
+        attempt([&] { Writelines(verzfile, folders); });
+        if (protocol)
+            attempt(protocol);
+    };
+    co_await Inorder(write);
+    if (failures->isEmpty())
+        co_return std::nullopt;
+    failures->removeDuplicates();
+    co_return failures->join(u'\r');
 }
 
 void Teinstellungsformular::closeEvent(QCloseEvent *event) {
@@ -361,17 +373,29 @@ void Teinstellungsformular::closeEvent(QCloseEvent *event) {
         event->accept(); // hidden, kept for the program run
         return;
     }
-    if (m_offering) {
-        event->ignore(); // the question after a failed save answers this close
+    if (m_offering || m_saving) {
+        event->ignore(); // the question after a failed save, or the save under way, answers it
         return;
     }
-    const std::optional<QString> failure = FormClose();
-    if (!failure) {
-        event->accept();
-        return;
+    event->ignore(); // closed once its files are written
+    Startdetached(Closeaftersave());
+}
+
+QCoro::Task<> Teinstellungsformular::Closeaftersave() {
+    std::optional<QString> failure;
+    {
+        Flagscope saving(m_saving);
+        failure = co_await FormClose();
     }
-    event->ignore(); // the box needs the dialog; it closes if the person says so
-    Startdetached(Offerclosing(*failure));
+    if (m_programending)
+        co_return; // the program's end has closed the dialog meanwhile
+    if (failure) {
+        co_await Offerclosing(*failure); // the box needs the dialog; it closes if the person says so
+        co_return;
+    }
+    m_closeanyway = true;
+    close();
+    m_closeanyway = false;
 }
 
 QCoro::Task<> Teinstellungsformular::Offerclosing(QString failure) {

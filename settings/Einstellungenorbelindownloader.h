@@ -37,8 +37,10 @@ public:
     // The boxes and choosers the dialog shows: its own, unless others are given.
     Dialogs &Boxes() const { return *m_dialogs; }
     void Usedialogs(Dialogs &dialogs) { m_dialogs = &dialogs; }
-    // What writes the program run's protocol file when the dialog is closed.
-    void Setprotocolwriter(std::function<void()> writer) { m_protocolwriter = std::move(writer); }
+    // What the dialog's close writes of the program run's protocol: asked on the GUI thread, it
+    // gives the write (with the lines it holds) for the writer thread.
+    using Protocolwrite = std::function<std::function<void()>()>;
+    void Setprotocolwriter(Protocolwrite writer) { m_protocolwriter = std::move(writer); }
     // What imports the known-image lists from the download folder at the end of creation.
     void Setstartupimport(std::function<QCoro::Task<>()> import) { m_startupimport = std::move(import); }
 
@@ -46,10 +48,11 @@ public:
     // the import of the known-image lists from the download folder (skipped while no download
     // folder is set, as on a first start).
     void FormCreate();
-    // Closing: placement, values, lists and their files, the protocol file. Every file is
-    // tried; the failures, each naming its file and the reason, or nothing when all were
-    // written. A file that cannot be written keeps its old content.
-    std::optional<QString> FormClose();
+    // Closing: placement, values, lists and their files, the protocol file. The values are
+    // taken here; the files are written in the writer thread (Inorder), the event loop going
+    // on meanwhile. Every file is tried; the failures, each naming its file and the reason, or
+    // nothing when all were written. A file that cannot be written keeps its old content.
+    QCoro::Task<std::optional<QString>> FormClose();
 
     // Handlers, named after their controls.
     void Urlexit();
@@ -110,6 +113,9 @@ private:
     void Buildcontrols();
     void Buildlayout();
     Numericedit *Startfield(int tag) const;
+    // A close asked by the person: the files are written, then the dialog closes, or a failure
+    // is offered.
+    QCoro::Task<> Closeaftersave();
     // After a failed save: the failure in a question box that offers to close anyway.
     QCoro::Task<> Offerclosing(QString failure);
 
@@ -117,9 +123,10 @@ private:
     Combohistory m_verzeichnislist{nullptr};
     Windowdialogs m_boxes{this};
     Dialogs *m_dialogs = &m_boxes;
-    std::function<void()> m_protocolwriter;
+    Protocolwrite m_protocolwriter;
     std::function<QCoro::Task<>()> m_startupimport;
     bool m_programending = false; // the program is ending: closing saves nothing
     bool m_closeanyway = false;   // the person chose to close although saving failed
     bool m_offering = false;      // the question after a failed save is open
+    bool m_saving = false;        // a close's files are being written
 };

@@ -1,12 +1,19 @@
 #include "app/Wiring.h"
 #include "base/Folders.h"
-#include "mainwindow/Orbelindownloadermain.h"
+#include "download/Downloader.h"
+#include "download/Runcontrol.h"
 #include "forms/Numericedit.h"
 #include "lists/Listexchange.h"
+#include "mainwindow/Orbelindownloadermain.h"
 #include "settings/Einstellungenorbelindownloader.h"
 #include "settings/Historyfiles.h"
+#include "settings/Plainsettings.h"
+#include "settings/Settingsfile.h"
 #include "support/Filesizelimit.h"
+#include "support/Fixtures.h"
 #include "support/Recordingdialogs.h"
+#include "support/Recordingview.h"
+#include "support/Scriptedserver.h"
 #include "support/Tempfolder.h"
 
 #include <QAbstractItemView>
@@ -15,6 +22,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -169,7 +178,7 @@ private slots:
             start.settings.move(60, 70);
             start.mainwindow.Runs().Protocol(QStringLiteral("eine Zeile"));
             QTest::mouseClick(start.settings.Bitbtn1, Qt::LeftButton);
-            QVERIFY(!start.settings.isVisible());
+            QTRY_VERIFY(!start.settings.isVisible()); // once its files are written
             QVERIFY(start.Errors().isEmpty());
         }
         const QString folder = m_folder->path() + "Bilder/";
@@ -211,7 +220,7 @@ private slots:
         start.settings.move(30, 40);
         start.settings.show();
         QVERIFY(QTest::qWaitForWindowExposed(&start.settings));
-        QVERIFY(start.settings.close()); // a first close writes every file
+        start.settings.close(); // a first close writes every file
         QVERIFY(QTest::qWaitFor([&] { return !start.settings.isVisible(); }));
         const QByteArray ini = Read(Companion(".ini"));
         const QByteArray list = Read(Companion(".list"));
@@ -225,6 +234,7 @@ private slots:
         {
             Filesizelimit limit(nearly ? ini.size() + 1 : 16); // the settings disk is full
             start.settings.close();
+            QTRY_VERIFY(!start.boxes.asked.isEmpty()); // written under the limit
         }
         QTRY_COMPARE(start.settings.isVisible(), open);
         const QList<Recordingdialogs::Asked> asked = start.boxes.asked;
@@ -241,7 +251,8 @@ private slots:
         QCOMPARE(Read(Companion(".list")), list);
         QCOMPARE(Read(Companion(".verz")), folders);
         if (open) { // once the disk has room again, closing saves as usual
-            QVERIFY(start.settings.close());
+            start.settings.close();
+            QTRY_VERIFY(!start.settings.isVisible());
             QVERIFY(Read(Companion(".ini")).contains("telestart=4242"));
         }
     }
@@ -252,7 +263,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&start.settings));
         start.settings.Wwend->setFocus();
         QTest::keyClick(start.settings.Wwend, Qt::Key_Return);
-        QVERIFY(!start.settings.isVisible());
+        QTRY_VERIFY(!start.settings.isVisible());
         QVERIFY(QFile::exists(Companion(".ini")));
 
         start.settings.show();
@@ -261,7 +272,7 @@ private slots:
         start.settings.Url->lineEdit()->setFocus();
         start.settings.Url->setEditText(QStringLiteral("http://typed"));
         QTest::keyClick(start.settings.Url->lineEdit(), Qt::Key_Return);
-        QVERIFY(!start.settings.isVisible());
+        QTRY_VERIFY(!start.settings.isVisible());
         // Return did not insert the text on its own; the close put it first, and that only.
         QCOMPARE(start.settings.Urllist().count(), std::min(entries + 1, 10));
         QCOMPARE(start.settings.Urllist().at(0), QStringLiteral("http://typed"));
@@ -415,11 +426,60 @@ private slots:
         QVERIFY(!next.settings.Urllist().contains(QStringLiteral("http://ende/")));
     }
 
+    // One settings file, two ways: the window (the dialog reads it, a range run moves the
+    // numbers, the dialog's close writes them) and the command line's units (read, the same run,
+    // write back) leave the same ranges in it.
+    void theWindowAndTheCommandLineKeepTheSettingsFileAlike() {
+        Scriptedserver server;
+        for (int number : {4, 5})
+            server.Serve("/raw/N0000000" + QString::number(number) + ".jpg", Answer::Image(Jpegofsize(8000)));
+        const QByteArray ini =
+            "[einstellungsformular]\r\nSektionVorhanden=1\r\nurl=" + server.Url("/raw/").toUtf8() +
+            "\r\nverzeichnis=" + m_folder->path().toUtf8() +
+            "Bilder/\r\ntelestart=5\r\nteleend=4\r\nwwstart=9\r\nwwend=3\r\n[Check]\r\n"
+            "WroteSuccesful=1\r\n";
+        const auto ranges = [this] {
+            QStringList lines;
+            for (const QString &line : QString::fromUtf8(Read(Companion(".ini"))).remove(u'\r').split(u'\n'))
+                if (QRegularExpression(QStringLiteral("^(telestart|teleend|wwstart|wwend)="))
+                        .match(line)
+                        .hasMatch())
+                    lines << line;
+            return lines.join(u'|');
+        };
+        Writecompanion(".ini", ini);
+        QString window;
+        {
+            Start start;
+            Runcontrol &run = start.mainwindow.Runs();
+            run.Usedialogs(start.boxes);
+            QSignalSpy finished(&run, &Runcontrol::Finished);
+            QVERIFY(run.Start([&run] { return run.Downloads()->Downloadrange(Camera::Nac); }));
+            QVERIFY(finished.wait(30000));
+            QVERIFY(!QCoro::waitFor(start.settings.FormClose()));
+            window = ranges();
+        }
+        QCOMPARE(window, QStringLiteral("telestart=5|teleend=5|wwstart=3|wwend=9"));
+
+        Writecompanion(".ini", ini);
+        Plainsettings settings;
+        QVERIFY(Readsettingsfile(Companion(".ini"), settings));
+        Recordingview view;
+        Recordingdialogs dialogs;
+        Runcontrol run(view, dialogs);
+        run.Setsettings(&settings);
+        QSignalSpy finished(&run, &Runcontrol::Finished);
+        QVERIFY(run.Start([&run] { return run.Downloads()->Downloadrange(Camera::Nac); }));
+        QVERIFY(finished.wait(30000));
+        Saverunnumbers(Companion(".ini"), settings);
+        QCOMPARE(ranges(), window);
+    }
+
     void aRunsStartNumberReachesTheFileOnlyWithTheDialogsClose() {
         {
             Start start;
             start.settings.Telestart->setValueInt(5);
-            QVERIFY(!start.settings.FormClose());
+            QVERIFY(!QCoro::waitFor(start.settings.FormClose()));
             start.settings.Telestart->setValueInt(77); // as a run moves it
             start.mainwindow.close();
         }
