@@ -19,6 +19,7 @@
 #include "mainwindow/Protokollfenster.h"
 #include "collection/Registry.h"
 #include "download/Runcontrol.h"
+#include "forms/Numericedit.h"
 #include "download/Runtally.h"
 #include "download/Statusview.h"
 #include "lists/Listexchange.h"
@@ -281,6 +282,47 @@ int Windowpath(const QStringList &args, const Rangeoptions &options) {
         windows.window->Tally());
 }
 
+// Closes the settings dialog TIMES times, each close writing its files (settings, lists,
+// protocol), and prints the event loop's longest silence from each close until the dialog is
+// gone, and the longest close.
+int Settingsclose(const QStringList &args) {
+    const int times = std::max(1, args.value(0).toInt());
+    QTemporaryDir images;
+    Benchwindows windows({QStringLiteral("http://127.0.0.1:1/raw/"), images.path() + u'/', QStringLiteral("1"),
+                          QStringLiteral("1")},
+                         Rangeoptions());
+    QElapsedTimer ticks;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = ticks.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    qint64 slowest = 0;
+    for (int i = 0; i < times; ++i) {
+        windows.settings->show();
+        QCoreApplication::processEvents();
+        windows.settings->Telestart->setValueInt(i + 1); // a new value each time
+        windows.window->Runs().Protocol(QStringLiteral("Zeile %1").arg(i));
+        QElapsedTimer close;
+        close.start();
+        ticks.start();
+        last = 0;
+        probe.start();
+        windows.settings->close();
+        while (windows.settings->isVisible())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        probe.stop();
+        slowest = std::max(slowest, close.nsecsElapsed());
+    }
+    std::printf("closes=%d\nlongest_stall_ms=%.1f\nlongest_close_ms=%.1f\n", times, longest / 1e6, slowest / 1e6);
+    return 0;
+}
+
 int Scan(const QStringList &args) {
     const QString folder = args.value(0);
     Registry registry;
@@ -450,6 +492,8 @@ int main(int argc, char *argv[]) {
         return options.window ? Windowrange(args.mid(0, 4), options) : Range(args.mid(0, 4), options);
     if (command == QLatin1String("path") && args.size() >= 2 && options.Parse(args.mid(2)) && options.window)
         return Windowpath(args.mid(0, 2), options);
+    if (command == QLatin1String("settingsclose") && !args.isEmpty() && window)
+        return Settingsclose(args);
     if (command == QLatin1String("scan") && args.size() == 1)
         return Scan(args);
     if (command == QLatin1String("decode") && !args.isEmpty())
@@ -463,6 +507,7 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "usage: orbelin_bench range URL FOLDER FIRST LAST [--stall] [--urlmap] [--smallest "
                          "KB] [--window] [--connections N] [--cafile FILE] |\n"
                          "       path URL FOLDER --window [--connections N] [--cafile FILE] |\n"
+                         "       settingsclose TIMES --window |\n"
                          "       scan FOLDER | decode FILE... | lists FOLDER |\n"
                          "       previewfiles FOLDER | preview FILE\n");
     return 2;

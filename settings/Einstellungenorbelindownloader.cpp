@@ -326,7 +326,7 @@ void Teinstellungsformular::FormCreate() {
         Startdetached(m_startupimport());
 }
 
-QCoro::Task<std::optional<QString>> Teinstellungsformular::FormClose() {
+std::function<void()> Teinstellungsformular::Closewrite(std::shared_ptr<QStringList> failures) {
     // Everything the files take is gathered here, on the GUI thread: the dialog's keys into an
     // INI of its own, merged into the settings file by the writer thread, which replaces the
     // file once, whole or not at all.
@@ -340,8 +340,7 @@ QCoro::Task<std::optional<QString>> Teinstellungsformular::FormClose() {
     const QStringList urls = Listforfile(Urllist().items());
     const QStringList folders = Listforfile(Verzeichnislist().items());
     const std::function<void()> protocol = m_protocolwriter ? m_protocolwriter() : std::function<void()>();
-    auto failures = std::make_shared<QStringList>();
-    const std::function<void()> write = [=] {
+    return [=] {
         const auto attempt = [&failures](const std::function<void()> &save) {
             try {
                 save();
@@ -359,6 +358,11 @@ QCoro::Task<std::optional<QString>> Teinstellungsformular::FormClose() {
         if (protocol)
             attempt(protocol);
     };
+}
+
+QCoro::Task<std::optional<QString>> Teinstellungsformular::FormClose() {
+    auto failures = std::make_shared<QStringList>();
+    const std::function<void()> write = Closewrite(failures);
     co_await Inorder(write);
     if (failures->isEmpty())
         co_return std::nullopt;

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -113,6 +114,8 @@ private:
     void Buildcontrols();
     void Buildlayout();
     Numericedit *Startfield(int tag) const;
+    // The writes of a close, with the values taken now; failures collects what failed.
+    std::function<void()> Closewrite(std::shared_ptr<QStringList> failures);
     // A close asked by the person: the files are written, then the dialog closes, or a failure
     // is offered.
     QCoro::Task<> Closeaftersave();
