@@ -12,17 +12,17 @@
 // Each prints "key=value" lines.
 #include "app/Wiring.h"
 #include "base/Folders.h"
-#include "download/Downloader.h"
 #include "collection/Folderscan.h"
-#include "mainwindow/Orbelindownloadermain.h"
-#include "download/Preview.h"
-#include "mainwindow/Protokollfenster.h"
 #include "collection/Registry.h"
+#include "download/Downloader.h"
+#include "download/Preview.h"
 #include "download/Runcontrol.h"
-#include "forms/Numericedit.h"
 #include "download/Runtally.h"
 #include "download/Statusview.h"
+#include "forms/Numericedit.h"
 #include "lists/Listexchange.h"
+#include "mainwindow/Orbelindownloadermain.h"
+#include "mainwindow/Protokollfenster.h"
 #include "net/Http.h"
 #include "settings/Einstellungenorbelindownloader.h"
 #include "settings/Numbersearch.h"
@@ -288,8 +288,8 @@ int Windowpath(const QStringList &args, const Rangeoptions &options) {
 int Settingsclose(const QStringList &args) {
     const int times = std::max(1, args.value(0).toInt());
     QTemporaryDir images;
-    Benchwindows windows({QStringLiteral("http://127.0.0.1:1/raw/"), images.path() + u'/', QStringLiteral("1"),
-                          QStringLiteral("1")},
+    Benchwindows windows({QStringLiteral("http://127.0.0.1:1/raw/"), images.path() + u'/',
+                          QStringLiteral("1"), QStringLiteral("1")},
                          Rangeoptions());
     QElapsedTimer ticks;
     qint64 last = 0;
@@ -319,7 +319,8 @@ int Settingsclose(const QStringList &args) {
         probe.stop();
         slowest = std::max(slowest, close.nsecsElapsed());
     }
-    std::printf("closes=%d\nlongest_stall_ms=%.1f\nlongest_close_ms=%.1f\n", times, longest / 1e6, slowest / 1e6);
+    std::printf("closes=%d\nlongest_stall_ms=%.1f\nlongest_close_ms=%.1f\n", times, longest / 1e6,
+                slowest / 1e6);
     return 0;
 }
 

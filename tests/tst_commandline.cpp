@@ -63,8 +63,10 @@ struct Fixture {
                 .toUtf8());
     }
     // Starts the program; the test's event loop serves the scripted server meanwhile.
-    void Start(QStringList arguments) {
-        arguments << QStringLiteral("--settings-dir") << folder("set");
+    void Start(QStringList arguments) { Start(program, arguments, QStringLiteral("set")); }
+    // The same on another process and settings folder.
+    void Start(QProcess &process, QStringList arguments, const QString &settingsdir) {
+        arguments << QStringLiteral("--settings-dir") << folder(settingsdir);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), folder.path());
         environment.remove(QStringLiteral("DISPLAY"));
@@ -73,16 +75,16 @@ struct Fixture {
         environment.remove(QStringLiteral("LC_MESSAGES"));
         environment.insert(QStringLiteral("LANG"), locale);
         environment.insert(QStringLiteral("LC_ALL"), locale);
-        program.setProcessEnvironment(environment);
+        process.setProcessEnvironment(environment);
         const rlim_t limit = filesizelimit;
-        program.setChildProcessModifier([limit] {
+        process.setChildProcessModifier([limit] {
             if (limit > 0) {
                 const rlimit bound{limit, limit};
                 ::setrlimit(RLIMIT_FSIZE, &bound);
             }
         });
-        program.start(QStringLiteral(PROGRAM), arguments);
-        QVERIFY(program.waitForStarted());
+        process.start(QStringLiteral(PROGRAM), arguments);
+        QVERIFY(process.waitForStarted());
     }
     int Wait() {
         QSignalSpy finished(&program, &QProcess::finished);
@@ -400,6 +402,41 @@ private slots:
         QCOMPARE(files.join(u' '), stored);
         if (!marked) // never refreshed from a file without the marker
             QCOMPARE(fixture.folder.Read("set/orbelindownloader.bak"), backup);
+    }
+
+    // Two programs with settings of their own on one download folder: the second one's start
+    // passes by the files the first one holds, however old (images fetched ahead, waiting for
+    // their turn behind a slow one).
+    void twoProgramsShareADownloadFolder() {
+        Fixture fixture;
+        Answer slow = Answer::Image(Jpegofsize(7002));
+        slow.tricklems = 40; // about 3 s: images 4 to 6 wait in their temporary files meanwhile
+        slow.tricklebytes = 100;
+        fixture.server.Serve(Serverdir + "N00000002.jpg", slow);
+        fixture.folder.Write("set2/orbelindownloader.ini", fixture.folder.Read("set/orbelindownloader.ini"));
+        const auto waiting = [&fixture] {
+            int complete = 0;
+            for (const QFileInfo &file :
+                 QDir(fixture.folder("Bilder")).entryInfoList({"*.tmp"}, QDir::Files | QDir::Hidden))
+                complete += file.size() >= 7004 ? 1 : 0;
+            return complete;
+        };
+        fixture.Start({"--run", "nac", "--connections", "4"});
+        QTRY_COMPARE_WITH_TIMEOUT(waiting(), 3, 20000);
+        QProcess second;
+        fixture.Start(second, {"--run", "nac"}, QStringLiteral("set2"));
+        QCOMPARE(fixture.Wait(), int(Exitok));
+        QVERIFY2(!fixture.out.contains(QStringLiteral("kann nicht geschrieben werden")),
+                 qPrintable(fixture.out));
+        QSignalSpy finished(&second, &QProcess::finished);
+        QVERIFY(second.state() == QProcess::NotRunning || finished.wait(60000));
+        const QString out = QString::fromLocal8Bit(second.readAllStandardOutput());
+        QCOMPARE(second.exitCode(), int(Exitok));
+        QVERIFY2(!out.contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(out));
+        for (int number : {1, 2, 4, 5, 6})
+            QCOMPARE(fixture.folder.Read("Bilder/" + Imagename(u'N', number)), Jpegofsize(7000 + number));
+        QCOMPARE(QDir(fixture.folder("Bilder")).entryList(QDir::Files | QDir::Hidden).filter(".tmp"),
+                 QStringList());
     }
 
     void aKilledRunLeavesNothingHalfWrittenAndTheNextRunGoesOn() {
