@@ -138,23 +138,36 @@ void Pointsettings(Settingsvalues &settings, const QStringList &args, const Rang
     settings.setValueInt(Number::Verbindungen, options.connections);
 }
 
+// The event loop's longest silence while it runs: a 1 ms timer that should fire every
+// millisecond; the longest gap between its ticks, over every Start to Stop.
+struct Stallprobe {
+    QElapsedTimer ticks;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer timer;
+    Stallprobe() {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = ticks.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+    }
+    void Start() {
+        ticks.start();
+        last = 0;
+        timer.start();
+    }
+    void Stop() { timer.stop(); }
+};
+
 // Runs one range and prints its figures. counted() gives the numbers done so far, run()
 // starts the range and ends when it has ended.
 int Measurerange(const Rangeoptions &options, const int &count, const std::function<int()> &counted,
                  const std::function<void()> &run, const Runtally &tally) {
-    // The event loop's longest silence: a 1 ms timer that should fire every millisecond. It
-    // runs only when asked, as its ticks cost CPU time of their own.
-    QElapsedTimer ticks;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = ticks.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
+    // The event loop's longest silence, timed only when asked: its ticks cost CPU time.
+    Stallprobe probe;
 
     double middle = 0;
     // The time of the first and of the last thousand places, sampled: the cost of a place
@@ -182,11 +195,10 @@ int Measurerange(const Rangeoptions &options, const int &count, const std::funct
     const double cpu0 = Cpums();
     const double resident0 = Residentmb();
     wall.start();
-    ticks.start();
     if (options.stall)
-        probe.start();
+        probe.Start();
     run();
-    probe.stop();
+    probe.Stop();
     if (lastend < 0)
         lastend = wall.nsecsElapsed();
     const double seconds = wall.nsecsElapsed() / 1e9;
@@ -199,7 +211,7 @@ int Measurerange(const Rangeoptions &options, const int &count, const std::funct
                 stored, missing, seconds, stored / seconds, cpu / std::max(1, stored),
                 cpu / std::max(1, count), Peakmb(), resident0, middle, Residentmb());
     if (options.stall)
-        std::printf("longest_stall_ms=%.1f\n", longest / 1e6);
+        std::printf("longest_stall_ms=%.1f\n", probe.longest / 1e6);
     if (firstend > firstbegin && lastend > lastbegin)
         std::printf("first_block_ms_per_place=%.3f\nlast_block_ms_per_place=%.3f\n",
                     (firstend - firstbegin) / 1e6 / block, (lastend - lastbegin) / 1e6 / block);
@@ -291,17 +303,7 @@ int Settingsclose(const QStringList &args) {
     Benchwindows windows({QStringLiteral("http://127.0.0.1:1/raw/"), images.path() + u'/',
                           QStringLiteral("1"), QStringLiteral("1")},
                          Rangeoptions());
-    QElapsedTimer ticks;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = ticks.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
+    Stallprobe probe;
     qint64 slowest = 0;
     for (int i = 0; i < times; ++i) {
         windows.settings->show();
@@ -310,16 +312,14 @@ int Settingsclose(const QStringList &args) {
         windows.window->Runs().Protocol(QStringLiteral("Zeile %1").arg(i));
         QElapsedTimer close;
         close.start();
-        ticks.start();
-        last = 0;
-        probe.start();
+        probe.Start();
         windows.settings->close();
         while (windows.settings->isVisible())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        probe.stop();
+        probe.Stop();
         slowest = std::max(slowest, close.nsecsElapsed());
     }
-    std::printf("closes=%d\nlongest_stall_ms=%.1f\nlongest_close_ms=%.1f\n", times, longest / 1e6,
+    std::printf("closes=%d\nlongest_stall_ms=%.1f\nlongest_close_ms=%.1f\n", times, probe.longest / 1e6,
                 slowest / 1e6);
     return 0;
 }

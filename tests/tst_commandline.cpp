@@ -8,6 +8,7 @@
 #include "support/Fixtures.h"
 #include "support/Recordingdialogs.h"
 #include "support/Recordingview.h"
+#include "support/Runcommand.h"
 #include "support/Scriptedserver.h"
 #include "support/Tempfolder.h"
 
@@ -173,9 +174,7 @@ private slots:
         Recordingdialogs dialogs;
         Runcontrol run(view, dialogs);
         run.Setsettings(&settings);
-        QSignalSpy finished(&run, &Runcontrol::Finished);
-        QVERIFY(run.Start([&run] { return run.Downloads()->Downloadrange(Camera::Nac); }));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(Runrange(run, Camera::Nac));
         QCOMPARE(Fixture::Untimed(run.Protocollines()),
                  Fixture::Untimed(lines.mid(0, lines.size() - 1))
                      .replaceInStrings(fixture.folder.path(), window.folder.path()));

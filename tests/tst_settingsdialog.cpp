@@ -13,6 +13,7 @@
 #include "support/Fixtures.h"
 #include "support/Recordingdialogs.h"
 #include "support/Recordingview.h"
+#include "support/Runcommand.h"
 #include "support/Scriptedserver.h"
 #include "support/Tempfolder.h"
 
@@ -451,11 +452,8 @@ private slots:
         QString window;
         {
             Start start;
-            Runcontrol &run = start.mainwindow.Runs();
-            run.Usedialogs(start.boxes);
-            QSignalSpy finished(&run, &Runcontrol::Finished);
-            QVERIFY(run.Start([&run] { return run.Downloads()->Downloadrange(Camera::Nac); }));
-            QVERIFY(finished.wait(30000));
+            start.mainwindow.Runs().Usedialogs(start.boxes);
+            QVERIFY(Runrange(start.mainwindow.Runs(), Camera::Nac));
             QVERIFY(!QCoro::waitFor(start.settings.FormClose()));
             window = ranges();
         }
@@ -468,9 +466,7 @@ private slots:
         Recordingdialogs dialogs;
         Runcontrol run(view, dialogs);
         run.Setsettings(&settings);
-        QSignalSpy finished(&run, &Runcontrol::Finished);
-        QVERIFY(run.Start([&run] { return run.Downloads()->Downloadrange(Camera::Nac); }));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(Runrange(run, Camera::Nac));
         Saverunnumbers(Companion(".ini"), settings);
         QCOMPARE(ranges(), window);
     }
