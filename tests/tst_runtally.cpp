@@ -1,6 +1,6 @@
+#include "collection/Registry.h"
 #include "download/Downloader.h"
 #include "download/Fetch.h"
-#include "collection/Registry.h"
 #include "download/Runcontrol.h"
 #include "download/Runtally.h"
 #include "support/Fixtures.h"
@@ -193,6 +193,28 @@ private slots:
             tally.Stoppedforserver();
         tally.done = done;
         QCOMPARE(Joined(tally.Summary()), summary);
+    }
+
+    // A gap-filling run the program stopped says so in its own summary, and the next run's
+    // summary knows nothing of it.
+    void aStopOfTheProgramsOwnEndsWithItsRun() {
+        Fixture fixture;
+        fixture.downloader.Imageserver = QStringLiteral("http://127.0.0.1:1"); // nobody listens
+        fixture.settings.setValueInt(Number::Telestart, 12540);
+        fixture.dialogs.answers = {QStringLiteral("0")};
+        QCoro::waitFor(fixture.downloader.Fillgaps());
+        QCOMPARE(Joined(fixture.run.Tally().Summary()),
+                 QStringLiteral("!Abgebrochen: der Server antwortet nicht nach 10 von 19 · 0 gespeichert · "
+                                "!10 Fehler (10 keine Antwort)"));
+        QCOMPARE(fixture.view.serverdowns, 1);
+
+        fixture.downloader.Imageserver = fixture.server.Url(QString());
+        fixture.settings.setValueInt(Number::Telestart, 12522);
+        fixture.server.Serve(Serverdir + "N00012522.jpg", Answer::Image(Jpegofsize(9000)));
+        fixture.dialogs.answers = {QStringLiteral("0")};
+        QCoro::waitFor(fixture.downloader.Fillgaps());
+        QCOMPARE(Joined(fixture.run.Tally().Summary()), QStringLiteral("Fertig: 1 von 1 · 1 gespeichert"));
+        QVERIFY(fixture.view.notes.isEmpty());
     }
 
     void progressTextWithRateAndTimeLeft() {
