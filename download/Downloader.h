@@ -1,8 +1,8 @@
 #pragma once
 #include "base/Imagenames.h"
+#include "collection/Folderscan.h"
 #include "download/Fetch.h"
 #include "download/Fetchqueue.h"
-#include "collection/Folderscan.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -149,7 +149,11 @@ private:
     // The range walk's plan: number of camera into folder from the URL setting.
     Place Rangeplace(Camera camera, qint64 number, const QString &folder);
     // An image's turn: its name in the caption, pending events, then its fetch's result.
-    QCoro::Task<Fetchresult> Taketurn(Fetchqueue *queue, qint64 position, Fetchorder order);
+    // When its answer says the directory moved and the person takes the new address
+    // (Followmove), the image is fetched again from there: address gives its address under the
+    // URL setting.
+    QCoro::Task<Fetchresult> Taketurn(Fetchqueue *queue, qint64 position, Fetchorder order,
+                                      std::function<QString()> address);
     // The image a link of the whole-directory walk names (Readlink) and whether it is known
     // or present. Throws Error for a link the walk refuses.
     struct Linkimage {

@@ -3,8 +3,8 @@
 #include "base/Diskthreads.h"
 #include "base/Error.h"
 #include "base/Files.h"
-#include "download/Bodyfile.h"
 #include "collection/Folderscan.h"
+#include "download/Bodyfile.h"
 #include "download/Pagescan.h"
 #include "download/Preview.h"
 #include "download/Statusview.h"
@@ -162,6 +162,16 @@ Serveranswer Judge(const Httpreply &answer, int smallest, int largest) {
 }
 } // namespace
 
+bool Fetcher::Admit(const Httpreply &headers, Fetchresult &result, const Fetchturn &turn, int smallest,
+                    int largest) {
+    result.filelen = headers.contentlength;
+    result.answer = Judge(headers, smallest, largest);
+    if (result.answer != Serveranswer::Accepted)
+        return false;
+    Showsize(turn, result.filelen);
+    return true;
+}
+
 namespace {
 // Ends a GET whose headers the answer tests refuse, before its body is read.
 struct Refusedheaders {};
@@ -185,13 +195,8 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
             }
         }
         result.headrefused = !head && !turn->onerequest;
-        if (head) {
-            result.filelen = head->contentlength;
-            result.answer = Judge(*head, smallest, largest);
-            if (result.answer != Serveranswer::Accepted)
-                co_return result;
-            Showsize(*turn, result.filelen);
-        }
+        if (head && !Admit(*head, result, *turn, smallest, largest))
+            co_return result;
         // Creating the file (and its folders) waits for the file system's journal, which on a
         // busy disk takes a tenth of a second and more: not on the event loop. After HEAD the
         // file is made before the GET; a GET that is the first request makes it once its
@@ -225,12 +230,9 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
         const Http::Headercheck check = [this, &result, &body, turn, smallest,
                                          largest](const Httpreply &headers) {
             // NOLINTEND(cppcoreguidelines-avoid-reference-coroutine-parameters)
-            result.filelen = headers.contentlength;
-            result.answer = Judge(headers, smallest, largest);
-            if (result.answer != Serveranswer::Accepted)
+            if (!Admit(headers, result, *turn, smallest, largest))
                 throw Refusedheaders();
             body.Start();
-            Showsize(*turn, result.filelen);
         };
         // A named value: GCC 12 mishandles a temporary made inside a co_await expression.
         const Http::Headercheck getcheck = head ? Http::Headercheck() : check;

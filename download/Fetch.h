@@ -15,6 +15,7 @@
 #include <optional>
 
 class Http;
+struct Httpreply;
 class Presenceindex;
 class Settingsvalues;
 class Statusview;
@@ -156,6 +157,10 @@ public:
     void httpWork(qint64 count);
     // An accepted answer's size in the transfer caption, while its image's turn has come.
     void Showsize(const Fetchturn &turn, qint64 filelen);
+    // The answer tests on the head of an answer (HEAD's, or a GET's when it is the only
+    // request): result takes its length and verdict; an accepted one shows its size (Showsize).
+    bool Admit(const Httpreply &headers, Fetchresult &result, const Fetchturn &turn, int smallest,
+               int largest);
     // Shows the JPEG file at path in the image area, halved when wide; the decode runs in a
     // disk thread. Throws Error.
     QCoro::Task<> Showimage(QString path);

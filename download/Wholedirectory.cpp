@@ -4,10 +4,10 @@
 #include "base/Dialogs.h"
 #include "base/Error.h"
 #include "base/Imagenames.h"
-#include "download/Downloader.h"
 #include "collection/Folderscan.h"
-#include "download/Pagescan.h"
 #include "collection/Registry.h"
+#include "download/Downloader.h"
+#include "download/Pagescan.h"
 #include "download/Statusview.h"
 #include "net/Http.h"
 #include "settings/Settingsvalues.h"
@@ -136,13 +136,11 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
             co_await m_fetcher.Existsalready(name);
             co_return;
         }
-        Fetchorder order{folder, name, Linkaddress(m_settings.Urltext(), link)};
-        Fetchresult result = co_await Taketurn(queue, position, order);
-        const bool moved = co_await Followmove(order.url, result.location);
-        if (moved) {
-            order.url = Linkaddress(m_settings.Urltext(), link);
-            result = co_await Taketurn(queue, position, order);
-        }
+        const std::function<QString()> address = [this, link] {
+            return Linkaddress(m_settings.Urltext(), link);
+        };
+        const Fetchorder order{folder, name, address()};
+        Fetchresult result = co_await Taketurn(queue, position, order, address);
         const Serveranswer answer = co_await m_fetcher.Reportoutcome(std::move(result), name);
         if (answer != Serveranswer::Accepted)
             co_return;

@@ -3,9 +3,9 @@
 
 #include "base/Tasks.h"
 #include "download/Outcome.h"
-#include "mainwindow/Statusstrip.h"
 #include "forms/Captionlabel.h"
 #include "forms/Clientarea.h"
+#include "mainwindow/Statusstrip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

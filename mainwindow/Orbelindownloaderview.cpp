@@ -3,8 +3,8 @@
 #include "mainwindow/Orbelindownloadermain.h"
 
 #include "base/Contrast.h"
-#include "mainwindow/Statusstrip.h"
 #include "forms/Captionlabel.h"
+#include "mainwindow/Statusstrip.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,6 +1,6 @@
 #pragma once
-#include "mainwindow/Protocollines.h"
 #include "forms/Windowdialogs.h"
+#include "mainwindow/Protocollines.h"
 
 #include <QColor>
 #include <QDialog>

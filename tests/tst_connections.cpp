@@ -1,6 +1,6 @@
 // Runs on several connections: the same outcomes, in the same order, as on one.
-#include "download/Downloader.h"
 #include "collection/Registry.h"
+#include "download/Downloader.h"
 #include "support/Fixtures.h"
 #include "support/Nginx.h"
 #include "support/Runfixture.h"

@@ -1,7 +1,7 @@
 #include "base/Folders.h"
-#include "mainwindow/Orbelindownloadermain.h"
 #include "forms/Formstore.h"
 #include "forms/Numericedit.h"
+#include "mainwindow/Orbelindownloadermain.h"
 #include "settings/Einstellungenorbelindownloader.h"
 #include "support/Filesizelimit.h"
 #include "support/Tempfolder.h"

@@ -1,5 +1,5 @@
-#include "download/Downloader.h"
 #include "collection/Registry.h"
+#include "download/Downloader.h"
 #include "support/Fixtures.h"
 #include "support/Runfixture.h"
 

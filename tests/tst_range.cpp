@@ -1,7 +1,7 @@
 #include "base/Imagenames.h"
-#include "download/Downloader.h"
 #include "collection/Protocol.h"
 #include "collection/Registry.h"
+#include "download/Downloader.h"
 #include "support/Fixtures.h"
 #include "support/Runfixture.h"
 

@@ -1,6 +1,6 @@
 #include "base/Error.h"
-#include "download/Downloader.h"
 #include "collection/Registry.h"
+#include "download/Downloader.h"
 #include "support/Runfixture.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "base/Files.h"
-#include "download/Downloader.h"
 #include "collection/Registry.h"
+#include "download/Downloader.h"
 #include "support/Fixtures.h"
 #include "support/Runfixture.h"
 

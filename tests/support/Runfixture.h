@@ -1,6 +1,6 @@
 #pragma once
-#include "download/Downloader.h"
 #include "collection/Registry.h"
+#include "download/Downloader.h"
 #include "net/Http.h"
 #include "settings/Plainsettings.h"
 #include "support/Recordingdialogs.h"
