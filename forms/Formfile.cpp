@@ -25,12 +25,21 @@ void Markformfile(Inifile &ini, const QString &section) {
     ini.Writestring(Check, Wrotesuccesful, QStringLiteral("1"));
 }
 
+namespace {
+QString Backupof(const QString &file) {
+    return Changefileext(file, QStringLiteral(".bak"));
+}
+} // namespace
+
+bool Backupformfile(const Inifile &ini, const QString &file) {
+    return Formfilemarked(ini) && Copyreplacing(file, Backupof(file));
+}
+
 void Checkformfile(Inifile &ini, const QString &file) {
-    const QString backup = Changefileext(file, QStringLiteral(".bak"));
     if (Formfilemarked(ini)) {
-        Copyreplacing(file, backup);
+        Backupformfile(ini, file);
     } else {
-        Copyreplacing(backup, file);
+        Copyreplacing(Backupof(file), file);
         ini.Reload();
     }
 }

@@ -10,6 +10,9 @@ class Inifile;
 // ".bak") is refreshed from it, without it the file is restored from the backup and ini read
 // again.
 void Checkformfile(Inifile &ini, const QString &file);
+// Refreshes the backup from file when ini, file's content, holds the marker: a file without it
+// never becomes the backup. True when the backup was refreshed.
+bool Backupformfile(const Inifile &ini, const QString &file);
 // Whether ini holds the marker (Check/WroteSuccesful) that its last save completed.
 bool Formfilemarked(const Inifile &ini);
 // Whether ini holds the form's section (its SektionVorhanden).

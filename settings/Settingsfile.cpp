@@ -1,14 +1,10 @@
 #include "settings/Settingsfile.h"
 
-#include "base/Files.h"
-#include "base/Folders.h"
 #include "base/Inifile.h"
 #include "base/Numbertext.h"
 #include "forms/Formfile.h"
 #include "settings/Plainsettings.h"
 #include "settings/Settingdefaults.h"
-
-#include <QFileInfo>
 
 namespace {
 const QString Section = QStringLiteral("einstellungsformular");
@@ -40,8 +36,7 @@ bool Readsettingsfile(const QString &file, Plainsettings &settings) {
 
 void Saverunnumbers(const QString &file, const Plainsettings &settings) {
     Inifile ini(file, Inifile::Mode::Readall);
-    if (QFileInfo::exists(file) && Formfilemarked(ini))
-        Copyreplacing(file, Changefileext(file, QStringLiteral(".bak")));
+    Backupformfile(ini, file);
     for (const Number field : {Number::Telestart, Number::Teleend, Number::Wwstart, Number::Wwend}) {
         const int value = settings.ValueInt(field);
         if (Storednumber(ini, field) != value)
