@@ -136,6 +136,7 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
             co_await m_fetcher.Existsalready(name);
             co_return;
         }
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): no parameter
         const std::function<QString()> address = [this, link] {
             return Linkaddress(m_settings.Urltext(), link);
         };
