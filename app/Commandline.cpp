@@ -5,7 +5,6 @@
 
 #include "base/Dialogs.h"
 #include "base/Error.h"
-#include "base/Files.h"
 #include "base/Folders.h"
 #include "base/Imagenames.h"
 #include "base/Tasks.h"
@@ -19,10 +18,8 @@
 #include "settings/Settingsfile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
