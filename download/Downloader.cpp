@@ -147,12 +147,12 @@ Fetchqueue::Fetchstep Downloader::Fetchstep() {
 }
 
 QCoro::Task<Fetchresult> Downloader::Taketurn(Fetchqueue *queue, qint64 position, Fetchorder order,
-                                              std::function<QString()> address) {
+                                              QString tail) {
     m_view.Setdownloadurl(order.name);
     Fetchresult result = co_await queue->Take(position, order);
     const bool moved = co_await Followmove(order.url, result.location);
     if (moved) {
-        order.url = address();
+        order.url = m_settings.Urltext() + tail;
         result = co_await queue->Take(position, order);
     }
     co_return result;
@@ -298,11 +298,8 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
             if (!place.order) {
                 co_await m_fetcher.Existsalready(name);
             } else {
-                const std::function<QString()> address = [this, camera, number] {
-                    return m_settings.Urltext() + Imagename(Letter(camera), number);
-                };
                 const Fetchorder order = *place.order; // a named value: GCC 12 and co_await temporaries
-                Fetchresult result = co_await Taketurn(&queue, number, order, address);
+                Fetchresult result = co_await Taketurn(&queue, number, order, name);
                 co_await m_fetcher.Finishimage(std::move(result), name);
                 m_view.Setdownloadurl(tr("Geladen: %1").arg(name));
             }

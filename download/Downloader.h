@@ -150,10 +150,8 @@ private:
     Place Rangeplace(Camera camera, qint64 number, const QString &folder);
     // An image's turn: its name in the caption, pending events, then its fetch's result.
     // When its answer says the directory moved and the person takes the new address
-    // (Followmove), the image is fetched again from there: address gives its address under the
-    // URL setting.
-    QCoro::Task<Fetchresult> Taketurn(Fetchqueue *queue, qint64 position, Fetchorder order,
-                                      std::function<QString()> address);
+    // (Followmove), the image is fetched again from there: the URL setting followed by tail.
+    QCoro::Task<Fetchresult> Taketurn(Fetchqueue *queue, qint64 position, Fetchorder order, QString tail);
     // The image a link of the whole-directory walk names (Readlink) and whether it is known
     // or present. Throws Error for a link the walk refuses.
     struct Linkimage {

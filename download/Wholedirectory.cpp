@@ -136,12 +136,9 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
             co_await m_fetcher.Existsalready(name);
             co_return;
         }
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): no parameter
-        const std::function<QString()> address = [this, link] {
-            return Linkaddress(m_settings.Urltext(), link);
-        };
-        const Fetchorder order{folder, name, address()};
-        Fetchresult result = co_await Taketurn(queue, position, order, address);
+        const QString tail = Linkaddress(QString(), link); // the address below the URL setting
+        const Fetchorder order{folder, name, m_settings.Urltext() + tail};
+        Fetchresult result = co_await Taketurn(queue, position, order, tail);
         const Serveranswer answer = co_await m_fetcher.Reportoutcome(std::move(result), name);
         if (answer != Serveranswer::Accepted)
             co_return;
