@@ -17,7 +17,7 @@ const QString Title = QStringLiteral("Orbelin Image Downloader");
 // The lock, waiting up to waitms for another program; a lock the folder cannot hold is not
 // another program.
 void Takelock(Startup &startup, const QString &folder, int waitms, const std::function<bool()> &stop) {
-    startup.lockfile = std::make_shared<QLockFile>(folder + QStringLiteral("orbelindownloader.lock"));
+    startup.lockfile = std::make_unique<QLockFile>(folder + QStringLiteral("orbelindownloader.lock"));
     QLockFile &lock = *startup.lockfile;
     QElapsedTimer clock;
     clock.start();

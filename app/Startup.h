@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
+#include <QLockFile>
 
 // The program's start, the same for the window and the command line, in this order: the
 // folder values (and the registration), the lock of the settings folder, the removal of the
@@ -21,7 +21,7 @@ struct Startup {
     Lock lock = Lock::Unusable;
     QString folder; // the settings folder locked (or not)
     QString note;   // Unusable: why, for the person
-    std::shared_ptr<QLockFile> lockfile;
+    std::unique_ptr<QLockFile> lockfile;
 };
 
 // settingsdir: the settings in that folder instead of the usual one (no registration, no

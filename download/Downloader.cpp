@@ -133,11 +133,11 @@ bool Downloader::Havenumber(Camera camera, qint64 number, const QString &folder,
     return m_registry.Known(camera, number) || Imagepresent(folder, name, m_settings, &m_presence);
 }
 
-Downloader::Place Downloader::Rangeplace(Camera camera, qint64 number, const QString &folder) {
-    Place place{Imagename(Letter(camera), number), std::nullopt};
-    if (!Havenumber(camera, number, folder, place.name))
-        place.order = Fetchorder{folder, place.name, m_settings.Urltext() + place.name};
-    return place;
+std::optional<Fetchorder> Downloader::Rangeplace(Camera camera, qint64 number, const QString &folder) {
+    const QString name = Imagename(Letter(camera), number);
+    if (Havenumber(camera, number, folder, name))
+        return std::nullopt;
+    return Fetchorder{folder, name, m_settings.Urltext() + name};
 }
 
 Fetchqueue::Fetchstep Downloader::Fetchstep() {
@@ -274,7 +274,7 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
         // Numbers past eight digits are named by their last eight: fetched in their turn only.
         if (!Innamerange(number))
             return std::nullopt;
-        return Rangeplace(camera, number, folder).order;
+        return Rangeplace(camera, number, folder);
     };
     Removeleftoversonce(folder);
     Fetchqueue queue(Fetchstep(), Provideclients(), start, end + 1, upcoming);
@@ -294,11 +294,11 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
                 m_settings.setValueInt(startfield, int(number));
             m_fetcher.Lastok = true;
 
-            const Place place = Rangeplace(camera, number, folder);
-            if (!place.order) {
+            const std::optional<Fetchorder> place = Rangeplace(camera, number, folder);
+            if (!place) {
                 co_await m_fetcher.Existsalready(name);
             } else {
-                const Fetchorder order = *place.order; // a named value: GCC 12 and co_await temporaries
+                const Fetchorder order = *place; // a named value: GCC 12 and co_await temporaries
                 Fetchresult result = co_await Taketurn(&queue, number, order, name);
                 co_await m_fetcher.Finishimage(std::move(result), name);
                 m_view.Setdownloadurl(tr("Geladen: %1").arg(name));

@@ -139,15 +139,10 @@ private:
     Fetchqueue::Fetchstep Fetchstep();
     // Whether the image number of camera is known or lies in folder as name.
     bool Havenumber(Camera camera, qint64 number, const QString &folder, const QString &name);
-    // What a walk does at one of its places: the image's name, and the order that fetches it
-    // unless the walk passes it by (known or present). The loop and the look-ahead of a walk
-    // both ask its one plan, so nothing is fetched ahead that the turn will not take.
-    struct Place {
-        QString name;
-        std::optional<Fetchorder> order;
-    };
-    // The range walk's plan: number of camera into folder from the URL setting.
-    Place Rangeplace(Camera camera, qint64 number, const QString &folder);
+    // The range walk's plan, asked by its loop and its look-ahead alike, so nothing is fetched
+    // ahead that the turn will not take: the order that fetches number of camera into folder
+    // from the URL setting, or nothing when the walk passes it by (known or present).
+    std::optional<Fetchorder> Rangeplace(Camera camera, qint64 number, const QString &folder);
     // An image's turn: its name in the caption, pending events, then its fetch's result.
     // When its answer says the directory moved and the person takes the new address
     // (Followmove), the image is fetched again from there: the URL setting followed by tail.

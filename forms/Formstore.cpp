@@ -1,6 +1,5 @@
 #include "forms/Formstore.h"
 
-#include "base/Files.h"
 #include "base/Folders.h"
 #include "base/Inifile.h"
 #include "base/Numbertext.h"

@@ -35,11 +35,7 @@ public:
         kinds << kind;
         causes << cause;
     }
-    void Runbegin(qint64 total) override {
-        totals << total;
-        ++runbegins;
-    }
-    void Runstep() override { ++runsteps; }
+    void Runbegin(qint64) override { ++runbegins; }
     void Runend() override { ++runends; }
     void Serverdown() override { ++serverdowns; }
     void Runnote(const QString &note) override { notes << note; }
@@ -60,8 +56,7 @@ public:
     QStringList outcomes;       // the image names of the outcomes, in order
     QList<Outcomekind> kinds;   // and their kinds
     QList<Failurecause> causes; // and where a failure arose
-    QList<qint64> totals;       // what each Runbegin announced
-    int runbegins = 0, runsteps = 0, runends = 0, serverdowns = 0;
+    int runbegins = 0, runends = 0, serverdowns = 0;
     QStringList notes;
     // Hooks a test acts through at a given moment of a run (Cancel as a line appears).
     std::function<void(const QString &)> onstatus2, onprotocol;
