@@ -52,9 +52,12 @@ QString Writefailure(const QString &path, int errnum) {
 } // namespace
 
 namespace {
+// Compared as cleaned absolute paths, with no call to the file system: every stored image is a
+// Safefile too.
 bool Insettingsfolder(const QFileInfo &file) {
     const QString folder = Programfolders().Settingsfolder;
-    return !folder.isEmpty() && QDir(folder).canonicalPath() == QDir(file.absolutePath()).canonicalPath();
+    return !folder.isEmpty() &&
+           QDir::cleanPath(QDir(folder).absolutePath()) == QDir::cleanPath(file.absolutePath());
 }
 } // namespace
 
