@@ -68,3 +68,20 @@ QString Hidepasswords(const QString &text) {
     shown.replace(password, QStringLiteral("\\1:***@"));
     return shown;
 }
+
+std::optional<QString> Nextdirectory(const QString &url) {
+    if (!url.endsWith(u'/'))
+        return std::nullopt;
+    const qsizetype slash = url.lastIndexOf(u'/', url.size() - 2);
+    if (slash < 0 || url.indexOf(QStringLiteral("://")) + 2 >= slash)
+        return std::nullopt; // the host is no directory
+    const qsizetype end = url.size() - 1;
+    qsizetype first = end;
+    while (first > slash + 1 && url[first - 1].isDigit() && url[first - 1].unicode() < 128)
+        --first;
+    const qsizetype digits = end - first;
+    if (digits == 0 || digits > 9)
+        return std::nullopt;
+    const qint64 next = url.mid(first, digits).toLongLong() + 1;
+    return url.left(first) + QStringLiteral("%1").arg(next, int(digits), 10, QLatin1Char('0')) + u'/';
+}

@@ -22,3 +22,8 @@ bool Webaddress(const QString &url);
 // text with the password of every address in it replaced by "***" ("http://user:***@host/"),
 // for what is shown and written.
 QString Hidepasswords(const QString &text);
+
+// The next numbered server directory after a directory address whose last segment ends in
+// digits ("…/orbJPGFullS09/" gives "…/orbJPGFullS10/"): the number one higher, with as many
+// digits at least. Nothing for any other address.
+std::optional<QString> Nextdirectory(const QString &url);

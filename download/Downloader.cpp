@@ -1,6 +1,5 @@
 #include "download/Downloader.h"
 
-#include "Buildsettings.h"
 #include "base/Addresses.h"
 #include "base/Dialogs.h"
 #include "base/Error.h"
@@ -13,10 +12,14 @@
 #include "net/Http.h"
 #include "settings/Settingsvalues.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 
+#include <qcoro/qcorotimer.h>
+
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -24,7 +27,6 @@ Downloader::Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsv
                        Registry &registry)
     : m_http(http), m_view(view), m_dialogs(dialogs), m_settings(settings), m_registry(registry),
       m_fetcher(http, view, settings) {
-    Imageserver = QString::fromUtf8(Buildsettings::Imageserverbase);
     // A server that has gone away: the run ends after the current image, like Cancel, instead
     // of asking it for every number that is left.
     m_fetcher.Onserverdown = [this] {
@@ -113,6 +115,8 @@ QList<Http *> Downloader::Allclients() const {
     QList<Http *> clients{&m_http};
     for (const std::unique_ptr<Http> &client : m_moreclients)
         clients << client.get();
+    if (m_probe)
+        clients << m_probe.get();
     return clients;
 }
 
@@ -122,7 +126,9 @@ QList<Http *> Downloader::Provideclients() {
         m_moreclients.push_back(std::make_unique<Http>());
     // Over TLS several connections become one HTTP/2 connection where the server speaks it;
     // one connection speaks HTTP/1.1 as designed.
-    const QList<Http *> clients = Allclients().first(count);
+    QList<Http *> clients{&m_http};
+    for (int more = 0; more < count - 1; ++more)
+        clients << m_moreclients[size_t(more)].get();
     for (Http *client : clients)
         client->Allowhttp2(count > 1);
     Http::Setmostconnections(count);
@@ -254,7 +260,59 @@ QCoro::Task<bool> Downloader::Usablesettings(bool needurl) {
     co_return true;
 }
 
-QCoro::Task<> Downloader::Downloadrange(Camera camera) {
+QCoro::Task<bool> Downloader::Nextdirectorystep() {
+    const std::optional<QString> next = Nextdirectory(m_settings.Urltext());
+    if (!next)
+        co_return false;
+    if (!m_probe)
+        m_probe = std::make_unique<Http>();
+    m_probe->Setreadtimeout(m_settings.ValueInt(Number::Timeout));
+    m_view.Setdownloadurl(tr("Frage %1").arg(Hidepasswords(*next)));
+    QString refusal;
+    try {
+        const QString address = *next; // a named value: GCC 12 and co_await temporaries
+        co_await m_probe->Head(address);
+    } catch (const Httperror &error) {
+        // A directory whose listing is closed exists all the same.
+        if (error.code() != 401 && error.code() != 403)
+            refusal = Errortext(error);
+    }
+    if (!refusal.isEmpty()) {
+        m_view.Protocol(QStringLiteral("Kein weiteres Verzeichnis: ") + *next + u' ' + refusal);
+        co_return false;
+    }
+    m_settings.setUrltext(*next);
+    m_view.Protocol(QStringLiteral("URL: ") + *next);
+    co_return true;
+}
+
+QCoro::Task<bool> Downloader::Waitasasked(QString name, int tries) {
+    const Fetcher::Reported &last = m_fetcher.Last;
+    if (!Unattended || last.kind != Outcomekind::Failed || (last.code != 429 && last.code != 503))
+        co_return false;
+    const std::optional<qint64> wait = Retrywait(last.retryafter, QDateTime::currentDateTimeUtc());
+    if (!wait)
+        co_return false; // no time to wait for: the designed line, and the walk goes on
+    if (*wait > Longestwait || tries >= Retries) {
+        m_view.Protocol(QStringLiteral("Abbruch: der Server bittet, %1 s zu warten (%2. Mal)")
+                            .arg((*wait + 999) / 1000)
+                            .arg(tries + 1));
+        m_view.Ratelimited();
+        Requestcancel();
+        co_return false;
+    }
+    m_view.Protocol(QStringLiteral("Der Server bittet, %1 s zu warten: %2 wird dann noch einmal geholt")
+                        .arg((*wait + 999) / 1000)
+                        .arg(name));
+    m_view.Setdownloadurl(tr("Warte %1 s, wie der Server bittet").arg((*wait + 999) / 1000));
+    // In steps, so that Cancel and a stop signal end the wait.
+    const QDeadlineTimer until(*wait);
+    while (!until.hasExpired() && !Cancelled())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(std::min<qint64>(100, until.remainingTime())));
+    co_return !Cancelled();
+}
+
+QCoro::Task<> Downloader::Downloadrange(Camera camera, int follow) {
     const bool usable = co_await Usablesettings(true);
     if (!usable || !Begin())
         co_return;
@@ -264,42 +322,80 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
     Putinorder(m_settings, Number::Telestart, Number::Teleend);
 
     const Number startfield = camera == Camera::Nac ? Number::Telestart : Number::Wwstart;
+    const Number endfield = camera == Camera::Nac ? Number::Teleend : Number::Wwend;
     const qint64 start = m_settings.ValueInt(startfield);
-    const qint64 end = m_settings.ValueInt(camera == Camera::Nac ? Number::Teleend : Number::Wwend);
+    const qint64 end = m_settings.ValueInt(endfield);
 
     m_settings.Normalize();
-    const QString folder = Targetfolder(Downloadfolder(m_settings), m_settings);
+    // Where the walk stands: the folder of its address, and how far a place lies above its
+    // number (a follow walk that moves to the next directory goes on there with lower numbers).
+    struct Rangewalk {
+        QString folder;
+        qint64 shift = 0;
+    };
+    auto walkstate = std::make_shared<Rangewalk>();
+    walkstate->folder = Targetfolder(Downloadfolder(m_settings), m_settings);
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
-    const Fetchqueue::Upcoming upcoming = [this, camera, folder](qint64 number) -> std::optional<Fetchorder> {
+    const Fetchqueue::Upcoming upcoming = [this, camera,
+                                           walkstate](qint64 position) -> std::optional<Fetchorder> {
+        const qint64 number = position - walkstate->shift;
         // Numbers past eight digits are named by their last eight: fetched in their turn only.
         if (!Innamerange(number))
             return std::nullopt;
-        return Rangeplace(camera, number, folder);
+        return Rangeplace(camera, number, walkstate->folder);
     };
-    Removeleftoversonce(folder);
-    Fetchqueue queue(Fetchstep(), Provideclients(), start, end + 1, upcoming);
-    Walkguard walk(*this, queue, Walkreport{folder, m_settings.Urltext()});
+    Removeleftoversonce(walkstate->folder);
+    const qint64 places = follow > 0 ? Highestnamednumber + 1 : end + 1;
+    Fetchqueue queue(Fetchstep(), Provideclients(), start, places, upcoming);
+    Walkguard walk(*this, queue, Walkreport{walkstate->folder, m_settings.Urltext()});
     Scanpresence();
-    m_view.Runbegin(std::max<qint64>(0, end - start + 1));
-    for (qint64 number = start; number <= end && !Cancelled(); ++number, m_view.Runstep()) {
+    qint64 total = std::max<qint64>(0, end - start + 1);
+    m_view.Runbegin(total);
+    qint64 walked = 0;
+    qint64 misses = 0;                // missing numbers in a row
+    std::optional<qint64> missedfrom; // the first of them
+    std::optional<qint64> unfetched;  // the first number that failed
+    int tries = 0;                    // waits for the current number
+    qint64 number = start;
+    for (qint64 position = start; !Cancelled(); ++position) {
+        if (number > end || walked >= total) {
+            if (follow <= 0 || !Innamerange(number))
+                break;
+            if (misses >= follow) {
+                const bool moved = co_await Nextdirectorystep();
+                if (!moved || Cancelled())
+                    break;
+                number = *missedfrom;
+                walkstate->shift = position - number;
+                walkstate->folder = Targetfolder(Downloadfolder(m_settings), m_settings);
+                Removeleftoversonce(walkstate->folder);
+                misses = 0;
+                missedfrom.reset();
+            }
+            // One ahead while the walk goes on: a Cancel here reads as one.
+            m_view.Runlonger(total = walked + 2);
+        }
         QString name;
         std::optional<QString> failure;
         Outcomekind kind = Outcomekind::Failed;
         Failurecause cause = Failurecause::Answer;
+        const QString folder = walkstate->folder;
         try {
             name = Imagename(Letter(camera), number);
             m_view.Setstatus2(QString());
-            m_fetcher.Nextrow();
-            if (m_fetcher.Lastok)
-                m_settings.setValueInt(startfield, int(number));
-            m_fetcher.Lastok = true;
+            if (tries == 0) {
+                m_fetcher.Nextrow();
+                if (m_fetcher.Lastok)
+                    m_settings.setValueInt(startfield, int(number));
+                m_fetcher.Lastok = true;
+            }
 
             const std::optional<Fetchorder> place = Rangeplace(camera, number, folder);
             if (!place) {
                 co_await m_fetcher.Existsalready(name);
             } else {
                 const Fetchorder order = *place; // a named value: GCC 12 and co_await temporaries
-                Fetchresult result = co_await Taketurn(&queue, number, order, name);
+                Fetchresult result = co_await Taketurn(&queue, position, order, name);
                 co_await m_fetcher.Finishimage(std::move(result), name);
                 m_view.Setdownloadurl(tr("Geladen: %1").arg(name));
             }
@@ -312,9 +408,43 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera) {
             co_await m_fetcher.Failed(name, *failure, kind, cause);
             co_await m_dialogs.Tell(Dialogs::Kind::Information, *failure);
         }
+        const bool again = co_await Waitasasked(name, tries);
+        if (again) {
+            ++tries;
+            --position; // the same place again: its fetch is made anew
+            continue;
+        }
+        tries = 0;
+        switch (m_fetcher.Last.kind) {
+        case Outcomekind::Missing:
+            if (misses++ == 0)
+                missedfrom = number;
+            break;
+        case Outcomekind::Failed:
+            if (!unfetched)
+                unfetched = number;
+            break;
+        default:
+            misses = 0;
+            missedfrom.reset();
+        }
+        ++number;
+        ++walked;
+        m_view.Runstep();
         // Once per number the window takes its events: Cancel, repaints, what the other
         // connections received.
         co_await Letpendingeventsrun();
     }
+    if (follow > 0 && !Cancelled() && walked > std::max<qint64>(0, end - start + 1))
+        m_view.Runlonger(walked); // the walk has ended where the server's images end
+    if (Unattended) {
+        std::optional<qint64> keep = unfetched;
+        if (missedfrom && (!keep || *missedfrom < *keep))
+            keep = missedfrom;
+        if (keep && m_settings.ValueInt(startfield) > *keep)
+            m_settings.setValueInt(startfield, int(*keep));
+    }
+    if (follow > 0 && m_settings.ValueInt(endfield) < m_settings.ValueInt(startfield))
+        m_settings.setValueInt(endfield, m_settings.ValueInt(startfield));
     co_await walk.End();
 }

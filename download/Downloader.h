@@ -38,7 +38,26 @@ public:
     // The range download of one camera (NAC or WAC): from its start number to its end number,
     // skipping known and present images; the start number moves up behind the run. Ends
     // early when Cancel is seen between numbers.
-    QCoro::Task<> Downloadrange(Camera camera);
+    //
+    // With follow above 0 the walk follows the server: past the end number it goes on while
+    // fewer than follow numbers in a row are missing there (404, 410). When that many are
+    // missing and the URL's last segment ends in digits, the next directory number is asked;
+    // when it answers, the URL setting moves there ("URL: " line) and the walk goes on there
+    // from the first of the missing numbers, otherwise it ends. The end number is raised to
+    // where the start number ends, never lowered.
+    QCoro::Task<> Downloadrange(Camera camera, int follow = 0);
+    // The follow walk's default: gaps of fewer missing numbers are passed over.
+    static constexpr int Followmisses = 20;
+
+    // A run nobody watches (the command line). Its start number never passes a number that
+    // failed for any reason but a missing image or a designed refusal (not an image, outside
+    // the size window), nor the first of the missing numbers at the walk's end, so the next
+    // run asks for them again. An answer 429 or 503 with Retry-After is waited for (up to
+    // Longestwait) and its number asked again, up to Retries times; a longer wait or one more
+    // refusal ends the run (Ratelimited). A window's run keeps the designed rules.
+    bool Unattended = false;
+    static constexpr qint64 Longestwait = qint64(5) * 60 * 1000;
+    static constexpr int Retries = 3;
 
     // The whole-directory download: every JPEG the index page at the Url text links to, each
     // handled like a number of the range download; the start number of an image's camera
@@ -48,12 +67,11 @@ public:
     // Gap filling: asks for the highest server directory number, then walks the WAC numbers
     // from their start number down to 1169 and the NAC numbers from theirs down to 12522;
     // each number neither known nor present is tried in the numbered directories of
-    // Imageserver from the highest down to 00, into the download folder's sub-folder of that
-    // directory. Ends right after the fetch during which Cancel was seen.
+    // the gap filler's server (Gapserver) from the highest down to 00, into the download
+    // folder's sub-folder of that directory. Ends right after the fetch during which Cancel
+    // was seen.
     QCoro::Task<> Fillgaps();
 
-    // Scheme, host and port of the image server in front of its numbered directories.
-    QString Imageserver;
     // The most links one index page gives a run, and the largest index page accepted.
     static constexpr int Linkcapacity = 30000;
     static constexpr qint64 Pagelimit = qint64(64) * 1024 * 1024;
@@ -139,6 +157,13 @@ private:
     Fetchqueue::Fetchstep Fetchstep();
     // Whether the image number of camera is known or lies in folder as name.
     bool Havenumber(Camera camera, qint64 number, const QString &folder, const QString &name);
+    // A follow walk has met its missing numbers: asks the next numbered directory after the
+    // URL setting and, when it answers, moves the setting there. False when there is none.
+    QCoro::Task<bool> Nextdirectorystep();
+    // An unattended run's answer to a server that asks to wait (Last of the fetcher): true
+    // after the wait, when the number is to be asked again; tries counts the waits so far.
+    // A wait the run does not take ends the run.
+    QCoro::Task<bool> Waitasasked(QString name, int tries);
     // The range walk's plan, asked by its loop and its look-ahead alike, so nothing is fetched
     // ahead that the turn will not take: the order that fetches number of camera into folder
     // from the URL setting, or nothing when the walk passes it by (known or present).
@@ -170,6 +195,7 @@ private:
     Fetcher m_fetcher;
     Presenceindex m_presence;
     std::vector<std::unique_ptr<Http>> m_moreclients; // the connections beside m_http
+    std::unique_ptr<Http> m_probe;                    // asks a follow walk's next directory
     Fetchqueue *m_queue = nullptr;                    // the walk under way, set by its guard
     QSet<QString> m_cleaned;                          // folders whose leftovers are gone
     Stop m_stop = Stop::None;

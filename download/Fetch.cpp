@@ -65,6 +65,7 @@ QCoro::Task<> Fetcher::Statusmark(Outcomekind kind, QString line, QString shown,
                                   Failurecause cause) {
     if (kind == Outcomekind::Stored || kind == Outcomekind::Notimage || kind == Outcomekind::Outofsize)
         Heard(true);
+    Last = Reported{kind, cause, 0, QString()};
     const QColor colour = Outcomecolour(kind);
     m_view.Mark(int(Offset), colour);
     m_view.Outcome(int(Offset), name, kind, cause);
@@ -275,6 +276,7 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
         if (const auto *http = dynamic_cast<const Httperror *>(&error)) {
             result.failurecode = http->code();
             result.location = http->location();
+            result.retryafter = http->retryafter();
         }
         if (const auto *write = dynamic_cast<const Writeerror *>(&error))
             result.diskfull = write->Diskfull();
@@ -332,6 +334,8 @@ QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
     Failurecause cause = Failurecause::Answer;
     Serveranswer outcome = Serveranswer::Notfound;
     const bool paused = result.paused;
+    const int code = result.failurecode;
+    const QString retryafter = result.retryafter;
     try {
         // Whatever is not stored leaves nothing behind when the result goes.
         outcome = co_await Reportoutcome(std::move(result), name);
@@ -342,6 +346,8 @@ QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
     }
     if (failure) {
         co_await Failed(name, *failure, kind, cause);
+        Last.code = code;
+        Last.retryafter = retryafter;
         if (!paused) // on several connections the one that failed has paused instead
             co_await QCoro::sleepFor(100ms);
         co_return false;

@@ -72,6 +72,7 @@ struct Fetchresult {
     bool seen = false;                         // its transfer was shown while it ran (its turn had come)
     std::optional<QString> failure;            // what went wrong: HEAD, folder, GET or length
     int failurecode = 0;                       // the HTTP status of a failure that had one
+    QString retryafter;                        // a failure's Retry-After header
     QString location;                          // where a redirect pointed
     Failurecause cause = Failurecause::Answer; // where a failure arose
     bool diskfull = false;                     // the failure was a disk without room
@@ -182,6 +183,17 @@ public:
     // HEAD answered with this status: the server does not take HEAD, the images are asked
     // with GET and the answer tests applied to its headers.
     static bool Refusedhead(int code) { return code == 405 || code == 501; }
+
+    // The outcome reported last, for a walk that decides on it: a follow run counts the
+    // missing numbers, an unattended run keeps its start number before what failed and
+    // honours a server's request to wait.
+    struct Reported {
+        Outcomekind kind = Outcomekind::Present;
+        Failurecause cause = Failurecause::Answer;
+        int code = 0;       // a failure's HTTP status
+        QString retryafter; // a failure's Retry-After header
+    };
+    Reported Last;
 
     Presenceindex *Presence = nullptr; // learns of every image stored, when a run keeps one
     unsigned Offset = 0;               // row of the next mark in the status strip

@@ -1,5 +1,6 @@
 // Gap filling: the numbers below the start numbers, tried in every numbered server directory.
 #include "download/Gapfilling.h"
+#include "base/Addresses.h"
 #include "base/Dialogs.h"
 #include "base/Imagenames.h"
 #include "base/Texthelpers.h"
@@ -37,6 +38,9 @@ QCoro::Task<> Downloader::Fillgaps() {
     if (!Begin())
         co_return; // the program closed while the box was open
     Scanpresence();
+    // Which server is asked, as it is not the URL setting's.
+    m_view.Protocol(QStringLiteral("Lücken: ") + Gapaddress(Gapserver(m_settings), highest, QString()) +
+                    (highest > 0 ? QStringLiteral(" bis orbJPGFullS") + Directorytext(0) + u'/' : QString()));
     const int wwstart = m_settings.ValueInt(Number::Wwstart);
     const int telestart = m_settings.ValueInt(Number::Telestart);
     m_view.Runbegin(std::max<qint64>(0, qint64(wwstart) - Lowestwac + 1) +
@@ -57,8 +61,9 @@ QCoro::Task<> Downloader::Fillgaps() {
 class Downloader::Gapplan {
 public:
     Gapplan(Downloader &downloader, Camera camera, QString folder, qint64 start, int highest)
-        : m_downloader(downloader), m_camera(camera), m_folder(std::move(folder)), m_start(start),
-          m_highest(highest), m_directories(std::max<qint64>(0, qint64(highest) + 1)) {}
+        : m_downloader(downloader), m_camera(camera), m_folder(std::move(folder)),
+          m_server(Gapserver(downloader.m_settings)), m_start(start), m_highest(highest),
+          m_directories(std::max<qint64>(0, qint64(highest) + 1)) {}
 
     qint64 Position(qint64 number, int directory) const {
         return (m_start - number) * m_directories + (m_highest - directory);
@@ -76,8 +81,7 @@ public:
         const QString name = Imagename(Letter(m_camera), number);
         if (Found(number, name, directory))
             return std::nullopt;
-        return Fetchorder{Gapfolder(m_folder, directory), name,
-                          Gapaddress(m_downloader.Imageserver, directory, name)};
+        return Fetchorder{Gapfolder(m_folder, directory), name, Gapaddress(m_server, directory, name)};
     }
     // The walk has left number: what was learnt of it goes.
     void Passed(qint64 number) { m_looked.erase(number); }
@@ -104,6 +108,7 @@ private:
     Downloader &m_downloader;
     Camera m_camera;
     QString m_folder;
+    QString m_server;
     qint64 m_start;
     int m_highest;
     qint64 m_directories;
@@ -136,6 +141,9 @@ QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, i
             const std::optional<Fetchorder> order = plan->At(position);
             if (!order)
                 break; // known, or found in this directory or one above it
+            m_view.Setdownloadurl(tr("%1 in %2")
+                                      .arg(order->name, Hidepasswords(Gapaddress(Gapserver(m_settings),
+                                                                                 directory, QString()))));
             Fetchresult result = co_await queue.Take(position, *order);
             co_await m_fetcher.Finishimage(std::move(result), order->name);
             co_await Letpendingeventsrun(); // once per try: Cancel, repaints

@@ -144,6 +144,16 @@ void Runcontrol::Runend() {
     m_view.Runend();
 }
 
+void Runcontrol::Runlonger(qint64 total) {
+    m_tally.total = total;
+    m_view.Runlonger(total);
+}
+
+void Runcontrol::Ratelimited() {
+    m_tally.Stoppedforratelimit();
+    m_view.Ratelimited();
+}
+
 void Runcontrol::Serverdown() {
     m_tally.Stoppedforserver();
     m_view.Serverdown();

@@ -70,7 +70,9 @@ public:
     void Runbegin(qint64 total) override;
     void Runstep() override;
     void Runend() override;
+    void Runlonger(qint64 total) override;
     void Serverdown() override;
+    void Ratelimited() override;
 
     // The one tally of the run under way or the last one: counted here from what the runs
     // report, rendered by the views (the window's status bar, the command line's lines) when

@@ -99,6 +99,8 @@ QList<Runtally::Part> Runtally::Counts() const {
     }
     if (serverdown && !Cancelledrun())
         parts << Part{tr("der Server antwortet nicht"), true};
+    if (ratelimited && !Cancelledrun())
+        parts << Part{tr("der Server bittet zu warten"), true};
     return parts;
 }
 
@@ -121,6 +123,8 @@ QList<Runtally::Part> Runtally::Summary() const {
     QString how;
     if (Cancelledrun() && serverdown)
         how = tr("Abgebrochen: der Server antwortet nicht nach %1 von %2").arg(done).arg(total);
+    else if (Cancelledrun() && ratelimited)
+        how = tr("Abgebrochen: der Server bittet zu warten, nach %1 von %2").arg(done).arg(total);
     else if (Cancelledrun())
         how = tr("Abgebrochen nach %1 von %2").arg(done).arg(total);
     else if (Failedrun())
@@ -131,5 +135,5 @@ QList<Runtally::Part> Runtally::Summary() const {
     // A run that failed throughout has stored nothing, and needs not say so.
     if (Failedrun())
         counts.removeFirst();
-    return QList<Part>{Part{how, Failedrun() || (Cancelledrun() && serverdown)}} + counts;
+    return QList<Part>{Part{how, Failedrun() || (Cancelledrun() && (serverdown || ratelimited))}} + counts;
 }

@@ -26,6 +26,8 @@ public:
     void End();
     // The run was stopped by the program: the server stopped answering.
     void Stoppedforserver() { serverdown = true; }
+    // The run was stopped by the program: the server asked to wait too long, or too often.
+    void Stoppedforratelimit() { ratelimited = true; }
     // Milliseconds since Begin.
     qint64 Elapsed() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
 
@@ -49,6 +51,7 @@ public:
     qint64 total = 0, done = 0;
     qint64 stored = 0, exists = 0, missing = 0, skipped = 0, notimage = 0, failed = 0;
     bool serverdown = false;
+    bool ratelimited = false;
 
 private:
     QList<Part> Counts() const;

@@ -37,8 +37,13 @@ public:
     virtual void Runbegin(qint64 total) { (void)total; }
     virtual void Runstep() {}
     virtual void Runend() {}
+    // A walk that follows the server past its end number now walks total numbers.
+    virtual void Runlonger(qint64 total) { (void)total; }
     // The run stops by itself after the current image: the server has stopped answering.
     virtual void Serverdown() {}
+    // The run stops by itself: the server asked to wait longer than a run waits, or again
+    // after the last wait a run takes.
+    virtual void Ratelimited() {}
     // A note on the command that has just ended (its protocol file could not be written).
     virtual void Runnote(const QString &note) { (void)note; }
     // Replaces the picture in the image area.

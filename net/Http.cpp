@@ -4,6 +4,7 @@
 #include "net/Proxy.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -52,8 +53,11 @@ void Checkstatus(const Httpreply &answer, const QUrl &url, const QString &locati
     if (code >= 300 && code < 400 && code != 304)
         throw Httperror(answer.statusline, code,
                         location.isEmpty() ? QString() : url.resolved(QUrl(location)).toString());
-    if (code >= 400)
-        throw Httperror(answer.statusline, code);
+    if (code >= 400) {
+        Httperror error(answer.statusline, code);
+        error.setRetryafter(answer.retryafter);
+        throw error;
+    }
 }
 
 // The built-in places of the trusted certificates, before SSL_CERT_FILE or SSL_CERT_DIR change them.
@@ -308,6 +312,8 @@ bool Http::Header(QByteArrayView line) {
         answer.contentlength = announced;
     } else if (name == "location") {
         transfer.location += QString::fromLatin1(value);
+    } else if (name == "retry-after") {
+        answer.retryafter += QString::fromLatin1(value);
     } else if (name == "transfer-encoding") {
         transfer.framed = true; // RFC 9112 6.3: the coding frames the body, not a length
         answer.contentlength = -1;
@@ -492,4 +498,21 @@ QCoro::Task<Httpreply> Http::Send(Verb verb, QString url, qint64 limit, Progress
     if (transfer.refused)
         std::rethrow_exception(transfer.failure);
     co_return answer;
+}
+
+std::optional<qint64> Retrywait(const QString &value, const QDateTime &now) {
+    const QString text = value.trimmed();
+    bool number = false;
+    const qint64 seconds = text.toLongLong(&number);
+    if (number)
+        return seconds < 0 ? std::nullopt : std::optional<qint64>(seconds * 1000);
+    // An HTTP date: "Sun, 06 Nov 1994 08:49:37 GMT", always in English and in GMT.
+    QDateTime moment = QLocale::c().toDateTime(text, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    if (!moment.isValid())
+        moment = QDateTime::fromString(text, Qt::RFC2822Date);
+    if (!moment.isValid())
+        return std::nullopt;
+    if (moment.timeSpec() == Qt::LocalTime)
+        moment = QDateTime(moment.date(), moment.time(), Qt::UTC);
+    return std::max<qint64>(0, now.msecsTo(moment));
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
@@ -29,6 +30,7 @@ struct Httpreply {
     qint64 contentlength = -1; // the announced length, -1 when the answer gives none
     QByteArray body;           // the body's bytes as sent (GET without a sink only)
     qint64 received = 0;       // the number of body bytes received
+    QString retryafter;        // the Retry-After header as sent, empty when absent
 };
 
 // A request's failure: the message says what went wrong; code is the answer's status code, or
@@ -44,12 +46,20 @@ public:
     std::optional<Netfailure> failure() const { return m_failure; }
     // Where a redirect points, resolved against the request's address; empty otherwise.
     const QString &location() const { return m_location; }
+    // The answer's Retry-After header (a 429 or 503 saying when to ask again); empty otherwise.
+    const QString &retryafter() const { return m_retryafter; }
+    void setRetryafter(const QString &value) { m_retryafter = value; }
 
 private:
     int m_code;
     QString m_location;
+    QString m_retryafter;
     std::optional<Netfailure> m_failure;
 };
+
+// How long a Retry-After value (seconds, or an HTTP date) asks to wait from now, in
+// milliseconds; nothing when it is neither. A date in the past asks for no wait.
+std::optional<qint64> Retrywait(const QString &value, const QDateTime &now);
 
 // The HTTP client of one owner: one libcurl easy handle in the program's one pool (Curlpool),
 // which keeps the connections, cookies (for the program run, shared by every client), name

@@ -132,6 +132,13 @@ void Teinstellungsformular::Buildcontrols() {
         tr("Wie viele Bilder ein Download gleichzeitig vom Server holt (1 bis 16). 1 ist die höfliche "
            "Voreinstellung für einen öffentlichen Server; Meldungen und Dateien folgen immer der Reihe "
            "der Nummern."));
+    // Beside the design, stored last: the server gap filling asks.
+    Lueckenserver = new QLineEdit(Initialgapserver(), this);
+    Lueckenserver->setObjectName(QStringLiteral("lueckenserver"));
+    Lueckenserver->setMinimumWidth(120);
+    Lueckenserver->setToolTip(tr("Der Server, den \"Lücken füllen\" fragt (Schema, Rechner und Port): "
+                                 "dahinter folgen /multimedia/images/raw/orbJPGFullS und die Nummer des "
+                                 "Verzeichnisses."));
 
     // The size fields sit in a box whose title is no name for either of them.
     Kleiner->setAccessibleName(tr("kleiner als (KByte)"));
@@ -146,6 +153,7 @@ void Teinstellungsformular::Buildcontrols() {
     Statictext6 = Makelabel("Statictext6", tr("WAC Endnummer:"), Wwend, this);
     Label5 = Makelabel("Label5", tr("Timeout [ms]"), timeout, this);
     Label6 = Makelabel("Label6", tr("Verbindungen"), Verbindungen, this);
+    Label7 = Makelabel("Label7", tr("Lücken-Server"), Lueckenserver, this);
     Statictext3 = Makelabel("Statictext3", tr("kleiner als"), Kleiner, Groupbox1);
     Label1 = Makelabel("Label1", tr("KByte"), Kleiner, Groupbox1);
     Statictext4 = Makelabel("Statictext4", tr("größer als"), Groesser, Groupbox1);
@@ -196,6 +204,7 @@ void Teinstellungsformular::Buildcontrols() {
     setTabOrder(Groesser, Bitbtn1);
     setTabOrder(Bitbtn1, timeout);
     setTabOrder(timeout, Verbindungen);
+    setTabOrder(Verbindungen, Lueckenserver);
 }
 
 void Teinstellungsformular::Buildlayout() {
@@ -246,6 +255,11 @@ void Teinstellungsformular::Buildlayout() {
     column->addSpacing(8);
     column->addLayout(grid);
     column->addLayout(bottom);
+    // Under the connections, as the other setting beside the design.
+    auto *gapRow = new QHBoxLayout;
+    gapRow->addWidget(Label7);
+    gapRow->addWidget(Lueckenserver, 1);
+    column->addLayout(gapRow);
 }
 
 QString Teinstellungsformular::Urltext() const {
@@ -296,6 +310,10 @@ void Teinstellungsformular::setValueInt(Number field, int value) {
 
 bool Teinstellungsformular::Urlmapticked() const {
     return Urlmap->isChecked();
+}
+
+QString Teinstellungsformular::Gapservertext() const {
+    return Lueckenserver->text();
 }
 
 void Teinstellungsformular::FormCreate() {

@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 class Numericedit;
@@ -32,6 +33,7 @@ public:
     int ValueInt(Number field) const override;
     void setValueInt(Number field, int value) override;
     bool Urlmapticked() const override;
+    QString Gapservertext() const override;
 
     Numericedit *Field(Number field) const;
 
@@ -76,6 +78,7 @@ public:
     QCheckBox *Urlmap = nullptr;
     Numericedit *timeout = nullptr;
     Numericedit *Verbindungen = nullptr; // connections a run uses at once (1 to 16)
+    QLineEdit *Lueckenserver = nullptr;  // the server gap filling asks
 
     QLabel *Label3 = nullptr;
     QLabel *Label4 = nullptr;
@@ -85,6 +88,7 @@ public:
     QLabel *Statictext6 = nullptr;
     QLabel *Label5 = nullptr;
     QLabel *Label6 = nullptr;
+    QLabel *Label7 = nullptr;
     QLabel *Statictext3 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Statictext4 = nullptr;

@@ -28,6 +28,8 @@ public:
     void setValueInt(Number field, int value) override { m_numbers[size_t(field)] = value; }
     bool Urlmapticked() const override { return m_urlmap; }
     void setUrlmap(bool ticked) { m_urlmap = ticked; }
+    QString Gapservertext() const override { return m_gapserver; }
+    void setGapservertext(const QString &text) { m_gapserver = text; }
 
 private:
     QString m_url;
@@ -41,4 +43,5 @@ private:
         return numbers;
     }();
     bool m_urlmap = Initialurlmap;
+    QString m_gapserver = Initialgapserver();
 };

@@ -1,5 +1,8 @@
 #pragma once
+#include "Buildsettings.h"
 #include "settings/Settingsvalues.h"
+
+#include <QString>
 
 #include <array>
 
@@ -29,3 +32,8 @@ constexpr const Numbersetting &Setting(Number field) {
 
 // "URL auf Dir abbilden" starts unticked; the two boxes start empty.
 inline constexpr bool Initialurlmap = false;
+
+// The gap filler's server starts as the built-in image server.
+inline QString Initialgapserver() {
+    return QString::fromUtf8(Buildsettings::Imageserverbase);
+}

@@ -1,5 +1,6 @@
 #include "settings/Settingsvalues.h"
 
+#include "Buildsettings.h"
 #include "base/Folders.h"
 #include "base/Imagenames.h"
 #include "base/Texthelpers.h"
@@ -60,4 +61,14 @@ QString Targetfolder(const QString &folder, const Settingsvalues &settings) {
 
 int Connections(const Settingsvalues &settings) {
     return std::clamp(settings.ValueInt(Number::Verbindungen), 1, Mostconnections);
+}
+
+QString Gapserver(const Settingsvalues &settings) {
+    QString text = settings.Gapservertext().trimmed();
+    if (text.isEmpty())
+        return QString::fromUtf8(Buildsettings::Imageserverbase);
+    // Gap filling puts "/multimedia/..." behind it.
+    while (text.endsWith(u'/'))
+        text.chop(1);
+    return text;
 }

@@ -37,6 +37,8 @@ public:
     virtual int ValueInt(Number field) const = 0;
     virtual void setValueInt(Number field, int value) = 0;
     virtual bool Urlmapticked() const = 0;
+    // The gap filler's server (scheme, host and port) as typed; empty for the built-in one.
+    virtual QString Gapservertext() const = 0;
 
     // Puts the current Url and Verzeichnis texts first into their lists when new, then cuts
     // each list to its first ten entries. The texts are taken as they stand.
@@ -51,6 +53,10 @@ QString Downloadfolder(const Settingsvalues &settings);
 // The folder that images of the current server address go into: folder itself, or with
 // Urlmap ticked its sub-folder named after the address's last segment (with separator).
 QString Targetfolder(const QString &folder, const Settingsvalues &settings);
+
+// The server gap filling asks, in front of "/multimedia/images/raw/...": the Gapservertext
+// setting without a trailing "/", or the built-in image server when it is empty.
+QString Gapserver(const Settingsvalues &settings);
 
 // How many connections a run uses at once: the Verbindungen value within 1 to Mostconnections.
 inline constexpr int Mostconnections = 16;

@@ -354,7 +354,7 @@ private slots:
     void gapFillingLooksTheSameOnFourConnections() {
         auto run = [](int connections) {
             Fixture fixture(connections);
-            fixture.downloader.Imageserver = fixture.server.Url(QString());
+            fixture.settings.setGapservertext(fixture.server.Url(QString()));
             fixture.settings.setUrlmap(true);
             fixture.settings.setValueInt(Number::Wwstart, 1168);    // no WAC number
             fixture.settings.setValueInt(Number::Telestart, 12530); // 12530 down to 12522
@@ -380,7 +380,7 @@ private slots:
         QVERIFY(single.files.contains("Bilder/02/" + Name(12530)));
         QVERIFY(!single.files.contains("Bilder/00/" + Name(12530))); // found in 02: the walk ended
         QVERIFY(single.files.contains("Bilder/00/" + Name(12528)));
-        QCOMPARE(parallel.lines, single.lines);
+        QCOMPARE(parallel.lines.mid(1), single.lines.mid(1)); // the first names each server
         QCOMPARE(parallel.outcomes, single.outcomes);
         QCOMPARE(parallel.files, single.files);
     }

@@ -1,3 +1,4 @@
+#include "Buildsettings.h"
 #include "base/Folders.h"
 #include "forms/Formstore.h"
 #include "forms/Numericedit.h"
@@ -51,15 +52,18 @@ private slots:
         text.replace(QRegularExpression(QStringLiteral("^(Width|Height|Left|Top)=-?\\d+$"),
                                         QRegularExpression::MultilineOption),
                      QStringLiteral("\\1=#"));
-        const QString expected = QStringLiteral(
-            "[einstellungsformular]\n"
-            "Width=#\nHeight=#\nLeft=#\nTop=#\n"
-            "SektionVorhanden=1\n"
-            "telestart=1\nteleend=100\nurl=\nverzeichnis=/home/jörg/Bilder/\n"
-            "wwstart=0\nwwend=0\nkleiner=6\ngroesser=200\nurlmap=0\ntimeout=1000\nverbindungen=1\n"
-            "[Check]\nWroteSuccesful=1\n"
-            "[einstellungsformularI]\nurl=-1\nverzeichnis=-1\n"
-            "[Orbelindownloader]\nWidth=#\nHeight=#\nLeft=#\nTop=#\n");
+        const QString expected =
+            QStringLiteral(
+                "[einstellungsformular]\n"
+                "Width=#\nHeight=#\nLeft=#\nTop=#\n"
+                "SektionVorhanden=1\n"
+                "telestart=1\nteleend=100\nurl=\nverzeichnis=/home/jörg/Bilder/\n"
+                "wwstart=0\nwwend=0\nkleiner=6\ngroesser=200\nurlmap=0\ntimeout=1000\nverbindungen=1\n"
+                "lueckenserver=%1\n"
+                "[Check]\nWroteSuccesful=1\n"
+                "[einstellungsformularI]\nurl=-1\nverzeichnis=-1\n"
+                "[Orbelindownloader]\nWidth=#\nHeight=#\nLeft=#\nTop=#\n")
+                .arg(QString::fromUtf8(Buildsettings::Imageserverbase));
         QCOMPARE(text, expected);
     }
 
@@ -154,8 +158,11 @@ private slots:
         Saveformvalues(&settings, m_file);
         const QByteArray file = m_folder->Read("orbelindownloader.ini");
         QVERIFY(file.startsWith("[einstellungsformular]\nSektionVorhanden=1\ntelestart=0\n"));
-        QVERIFY(file.contains("timeout=1000\nverbindungen=1\n[Check]\nWroteSuccesful=1\n["
-                              "einstellungsformularI]\nurl=-1\nverzeichnis=-1\n"));
+        const QByteArray tail =
+            QByteArray("timeout=1000\nverbindungen=1\nlueckenserver=") +
+            QByteArray(Buildsettings::Imageserverbase) +
+            QByteArray("\n[Check]\nWroteSuccesful=1\n[einstellungsformularI]\nurl=-1\nverzeichnis=-1\n");
+        QVERIFY(file.contains(tail));
     }
 
     void backup_data() {

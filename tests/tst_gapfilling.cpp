@@ -17,7 +17,7 @@ QString Imagepath(const QString &directory, const QString &name) {
 struct Fixture : Downloadfixture {
 
     Fixture() {
-        downloader.Imageserver = server.Url(QString());
+        settings.setGapservertext(server.Url(QString()));
         settings.setUrltext(QStringLiteral("http://elsewhere.invalid/multimedia/images/raw/orbJPGFullS07/"));
         settings.setVerzeichnistext(folder("Bilder/"));
         settings.setValueInt(Number::Wwstart, 1168);    // no WAC number
@@ -95,9 +95,13 @@ private slots:
         QCOMPARE(fixture.Asked(),
                  (QStringList{Imagepath("05", name), Imagepath("04", name), Imagepath("03", name),
                               Imagepath("02", name), Imagepath("01", name), Imagepath("00", name)}));
-        // No header lines, one line per attempt, every mark in the current row.
-        QCOMPARE(fixture.view.protocol.size(), 6);
-        QCOMPARE(fixture.view.protocol.value(0), name + " HTTP/1.1 404 Not Found");
+        // One line naming the directories asked, then one line per attempt, every mark in the
+        // current row.
+        QCOMPARE(fixture.view.protocol.size(), 7);
+        QCOMPARE(fixture.view.protocol.value(0),
+                 "Lücken: " + fixture.server.Url(QString()) +
+                     "/multimedia/images/raw/orbJPGFullS05/ bis orbJPGFullS00/");
+        QCOMPARE(fixture.view.protocol.value(1), name + " HTTP/1.1 404 Not Found");
         QCOMPARE(fixture.view.clears, 0);
         for (const auto &mark : fixture.view.marks)
             QCOMPARE(mark.row, 0);
@@ -172,7 +176,7 @@ private slots:
         // A stored image does not end the walk: without Urlmap the lower directories are asked too.
         QCOMPARE(fixture.Asked(), (QStringList{Imagepath("03", name), Imagepath("02", name),
                                                Imagepath("01", name), Imagepath("00", name)}));
-        QCOMPARE(fixture.view.protocol.value(0), "Nur HTML: " + name + " (9000) Bytes");
+        QCOMPARE(fixture.view.protocol.value(1), "Nur HTML: " + name + " (9000) Bytes");
         QVERIFY(!fixture.folder.Exists("Bilder/02"));
     }
 
@@ -200,7 +204,7 @@ private slots:
         fixture.Run("1");
         // The fetch under way completes; neither directory 00 nor the NAC walk follow.
         QCOMPARE(fixture.Asked(), QStringList{Imagepath("01", "W00001169.jpg")});
-        QCOMPARE(fixture.view.protocol, QStringList{"W00001169.jpg HTTP/1.1 404 Not Found"});
+        QCOMPARE(fixture.view.protocol.mid(1), QStringList{"W00001169.jpg HTTP/1.1 404 Not Found"});
     }
 
     void theHighestAnswerAtTheTopOfTheIntegerRangeDoesNotOverflow() {

@@ -199,7 +199,7 @@ private slots:
         Fixture fixture;
         Heldinput boxes;
         fixture.run.Usedialogs(boxes);
-        fixture.run.Downloads()->Imageserver = fixture.server.Url(QString());
+        fixture.settings.setGapservertext(fixture.server.Url(QString()));
         fixture.settings.setValueInt(Number::Wwstart, 1172); // four WAC numbers to walk
         QSignalSpy finished(&fixture.run, &Runcontrol::Finished);
         QVERIFY(fixture.run.Start([&fixture] { return fixture.run.Downloads()->Fillgaps(); }));

@@ -20,7 +20,7 @@ struct Fixture : Runfixture {
         return *run.Downloads();
     }();
     Fixture() {
-        downloader.Imageserver = server.Url(QString());
+        settings.setGapservertext(server.Url(QString()));
         settings.setUrltext(server.Url(Serverdir));
         settings.setVerzeichnistext(folder("Bilder/"));
         settings.setValueInt(Number::Wwstart, 0);
@@ -199,7 +199,7 @@ private slots:
     // summary knows nothing of it.
     void aStopOfTheProgramsOwnEndsWithItsRun() {
         Fixture fixture;
-        fixture.downloader.Imageserver = QStringLiteral("http://127.0.0.1:1"); // nobody listens
+        fixture.settings.setGapservertext(QStringLiteral("http://127.0.0.1:1")); // nobody listens
         fixture.settings.setValueInt(Number::Telestart, 12540);
         fixture.dialogs.answers = {QStringLiteral("0")};
         QCoro::waitFor(fixture.downloader.Fillgaps());
@@ -208,7 +208,7 @@ private slots:
                                 "!10 Fehler (10 keine Antwort)"));
         QCOMPARE(fixture.view.serverdowns, 1);
 
-        fixture.downloader.Imageserver = fixture.server.Url(QString());
+        fixture.settings.setGapservertext(fixture.server.Url(QString()));
         fixture.settings.setValueInt(Number::Telestart, 12522);
         fixture.server.Serve(Serverdir + "N00012522.jpg", Answer::Image(Jpegofsize(9000)));
         fixture.dialogs.answers = {QStringLiteral("0")};

@@ -154,7 +154,7 @@ private slots:
         QVERIFY(QFile::exists(fixture.folder("Ganz/N00012510.jpg")) ||
                 QFile::exists(fixture.folder("Ganz/N00012511.jpg")));
 
-        downloader.Imageserver = server.Base();
+        fixture.settings.setGapservertext(server.Base());
         fixture.settings.setVerzeichnistext(fixture.folder("Lücken"));
         fixture.settings.setValueInt(Number::Telestart, 12533);
         fixture.settings.setValueInt(Number::Wwstart, 1168);

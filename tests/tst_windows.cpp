@@ -499,8 +499,9 @@ private slots:
             else if (qobject_cast<QComboBox *>(child) || qobject_cast<QCheckBox *>(child))
                 stored << child->objectName();
         }
-        QCOMPARE(stored, (QStringList{"telestart", "teleend", "url", "verzeichnis", "wwstart", "wwend",
-                                      "kleiner", "groesser", "urlmap", "timeout", "verbindungen"}));
+        QCOMPARE(stored,
+                 (QStringList{"telestart", "teleend", "url", "verzeichnis", "wwstart", "wwend", "kleiner",
+                              "groesser", "urlmap", "timeout", "verbindungen", "lueckenserver"}));
     }
 
     void settingsDialogTabOrder() {
