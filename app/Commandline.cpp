@@ -3,6 +3,7 @@
 #include "app/Language.h"
 #include "app/Startup.h"
 
+#include "base/Addresses.h"
 #include "base/Dialogs.h"
 #include "base/Error.h"
 #include "base/Folders.h"
@@ -15,6 +16,7 @@
 #include "download/Statusview.h"
 #include "lists/Listexchange.h"
 #include "settings/Plainsettings.h"
+#include "settings/Historyfiles.h"
 #include "settings/Settingsfile.h"
 
 #include <QCoreApplication>
@@ -33,28 +35,43 @@ QString Helptext() {
     return QCoreApplication::translate(
         "Commandline",
         "Aufruf: orbelindownloader [--help] [--version] [Qt-Optionen]\n"
-        "        orbelindownloader --run nac|wac|url|gaps [--gaps-highest NN] [--connections N]\n"
-        "                          [--settings-dir ORDNER] [--wait SEKUNDEN] [--quiet]\n\n"
+        "        orbelindownloader --run nac|wac|url|gaps [--follow] [--follow-misses K]\n"
+        "                          [--gaps-highest NN] [--gaps-server URL] [--connections N]\n"
+        "                          [--set SCHLÜSSEL=WERT]... [--settings-dir ORDNER]\n"
+        "                          [--wait SEKUNDEN] [--quiet]\n"
+        "        orbelindownloader --set SCHLÜSSEL=WERT... [--settings-dir ORDNER]\n\n"
         "Lädt die Rohbilder der Kameras einer Raumsonde von ihrem Bildserver in einen\n"
         "Ordner. Im Programmfenster nehmen die Einstellungen (Strg+E) die Adresse eines\n"
-        "Serververzeichnisses und den Download-Ordner auf.\n\n"
+        "Serververzeichnisses und den Download-Ordner auf; ohne Fenster --set.\n\n"
         "  -h, --help          diese Hilfe zeigen und beenden\n"
         "  -v, --version       die Version zeigen und beenden\n"
         "  --run BEFEHL        ohne Fenster einen Befehl mit den gespeicherten Einstellungen\n"
         "                      ausführen: nac (NAC Bilder), wac (WAC Bilder), url (Ganze URL),\n"
         "                      gaps (Lücken füllen)\n"
+        "  --follow            bei nac und wac: über die Endnummer hinaus weiterladen, bis\n"
+        "                      K Nummern in Folge fehlen, dann im nächsten nummerierten\n"
+        "                      Serververzeichnis weiter, solange es antwortet\n"
+        "  --follow-misses K   so viele fehlende Nummern in Folge beenden --follow (Vorgabe 20)\n"
         "  --gaps-highest NN   bei gaps: das höchste Serververzeichnis (sonst die Vorgabe)\n"
+        "  --gaps-server URL   bei gaps: dieser Server statt des eingestellten, nicht gespeichert\n"
         "  --connections N     Verbindungen für diesen Lauf (1 bis 16), nicht gespeichert\n"
+        "  --set SCHLÜSSEL=WERT  eine Einstellung speichern wie im Einstellungsfenster\n"
+        "                      (url, verzeichnis, telestart, teleend, wwstart, wwend, kleiner,\n"
+        "                      groesser, urlmap, timeout, verbindungen, lueckenserver); mehrmals\n"
+        "                      möglich, ohne --run endet das Programm danach\n"
         "  --settings-dir DIR  die Einstellungen in DIR statt im üblichen Ordner\n"
         "  --wait SEKUNDEN     so lange warten, wenn ein anderes Programm dieselben\n"
         "                      Einstellungen benutzt (Vorgabe 0)\n"
-        "  --quiet             nur Fehler und die Zusammenfassung ausgeben\n\n"
+        "  --quiet             nichts ausgeben, wenn der Lauf ohne Fehler endet; sonst nur\n"
+        "                      Fehler und die Zusammenfassung auf der Fehlerausgabe\n\n"
         "Nach dem Lauf stehen die weitergerückten Startnummern in den Einstellungen und das\n"
-        "Protokoll in der .erg-Datei. Rückgabewerte: 0 ohne Fehler, 1 einige Bilder\n"
+        "Protokoll in der .erg-Datei. Eine Startnummer rückt nie über ein Bild hinaus, das\n"
+        "nicht geholt werden konnte. Rückgabewerte: 0 ohne Fehler, 1 einige Bilder\n"
         "fehlgeschlagen, 2 falscher Aufruf oder unbrauchbare Einstellungen, 3 durch SIGINT\n"
         "oder SIGTERM nach dem laufenden Bild beendet, 4 ein anderes Programm benutzt\n"
         "dieselben Einstellungen, 5 Bilder fehlgeschlagen, weil der Server nicht\n"
-        "antwortete, 6 Bilder fehlgeschlagen am Datenträger oder Ordner.\n");
+        "antwortete, 6 Bilder fehlgeschlagen am Datenträger oder Ordner, 7 der Server bat\n"
+        "länger als 5 Minuten oder zum vierten Mal zu warten.\n");
 }
 
 Parsedoptions Parsecommandline(const QStringList &arguments) {
@@ -77,6 +94,29 @@ Parsedoptions Parsecommandline(const QStringList &arguments) {
         const QString &argument = arguments[i];
         if (argument == QLatin1String("--run") && i + 1 < arguments.size()) {
             options.command = arguments[++i];
+        } else if (argument == QLatin1String("--follow")) {
+            if (options.follow == 0)
+                options.follow = Downloader::Followmisses;
+        } else if (argument == QLatin1String("--follow-misses")) {
+            const std::optional<int> misses = number(arguments, i, 1, 100000);
+            if (!misses)
+                return parsed;
+            options.follow = *misses;
+        } else if (argument == QLatin1String("--gaps-server") && i + 1 < arguments.size()) {
+            options.gapsserver = arguments[++i];
+            if (!Webaddress(*options.gapsserver)) {
+                parsed.error = QCoreApplication::translate("Commandline", "--gaps-server braucht eine http- "
+                                                                          "oder https-Adresse");
+                return parsed;
+            }
+        } else if (argument == QLatin1String("--set") && i + 1 < arguments.size()) {
+            const QString setting = arguments[++i];
+            const qsizetype equals = setting.indexOf(u'=');
+            if (equals <= 0) {
+                parsed.error = QCoreApplication::translate("Commandline", "--set braucht SCHLÜSSEL=WERT");
+                return parsed;
+            }
+            options.sets.append({setting.left(equals), setting.mid(equals + 1)});
         } else if (argument == QLatin1String("--gaps-highest")) {
             options.gapshighest = number(arguments, i, 0, 99);
             if (!options.gapshighest)
@@ -101,8 +141,12 @@ Parsedoptions Parsecommandline(const QStringList &arguments) {
     }
     static const QStringList commands{QStringLiteral("nac"), QStringLiteral("wac"), QStringLiteral("url"),
                                       QStringLiteral("gaps")};
-    if (!commands.contains(options.command)) {
+    if (!commands.contains(options.command) && !(options.command.isEmpty() && !options.sets.isEmpty())) {
         parsed.error = QCoreApplication::translate("Commandline", "--run braucht nac, wac, url oder gaps");
+        return parsed;
+    }
+    if (options.follow > 0 && options.command != QLatin1String("nac") && options.command != QLatin1String("wac")) {
+        parsed.error = QCoreApplication::translate("Commandline", "--follow gilt für --run nac und --run wac");
         return parsed;
     }
     parsed.options = options;
@@ -111,7 +155,7 @@ Parsedoptions Parsecommandline(const QStringList &arguments) {
 
 bool Commandlinerun(int argc, char *argv[]) {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--run") == 0)
+        if (std::strcmp(argv[i], "--run") == 0 || std::strcmp(argv[i], "--set") == 0)
             return true;
     return false;
 }
@@ -159,12 +203,14 @@ public:
         for (const Runtally::Part &part : m_tally->Summary())
             parts << part.text;
         m_summary = parts.join(QStringLiteral(" · "));
-        Printline(stdout, m_summary);
+        if (!m_quiet) // quiet: told on the error output when the run's status is not 0
+            Printline(stdout, m_summary);
     }
-    void Runnote(const QString &note) override { Printline(stdout, note); }
+    void Runnote(const QString &note) override { Printline(m_quiet ? stderr : stdout, note); }
     void Showpicture(const QImage &) override {}
 
     bool Began() const { return m_began; }
+    const QString &Summarytext() const { return m_summary; }
 
 private:
     void Showprogress() {
@@ -243,11 +289,46 @@ QCoro::Task<> Startupimport(Listexchange *lists) {
 }
 } // namespace
 
+namespace {
+// The settings of the run: the file's, with --set applied and saved as the dialog saves them.
+// The exit status when they cannot be had.
+std::optional<int> Preparesettings(const Commandoptions &options, const QString &file, Plainsettings &settings) {
+    const bool present = Readsettingsfile(file, settings);
+    if (!present && options.sets.isEmpty()) {
+        Printline(stderr, QStringLiteral("orbelindownloader: ") +
+                              QCoreApplication::translate("Commandline",
+                                                          "keine Einstellungen in %1; bitte zuerst im "
+                                                          "Programmfenster einstellen (Strg+E) oder mit --set")
+                                  .arg(file));
+        return Exitusage;
+    }
+    if (!present)
+        Loadhistory(settings, file); // the lists as a first start of the dialog has them
+    for (const auto &[key, value] : options.sets) {
+        if (const std::optional<QString> wrong = Setsetting(settings, key, value)) {
+            Printline(stderr, QStringLiteral("orbelindownloader: --set: ") + *wrong);
+            return Exitusage;
+        }
+    }
+    if (options.sets.isEmpty())
+        return std::nullopt;
+    try {
+        Savesettingsfile(file, settings, Settingkeys());
+    } catch (const std::exception &error) {
+        Printline(stderr, Errortext(error));
+        return Exitlocal;
+    }
+    return std::nullopt;
+}
+} // namespace
+
 int Exitstatusof(const Runtally &tally) {
     if (tally.Failures(Failurecause::Local) > 0)
         return Exitlocal;
     if (tally.Failures(Failurecause::Network) > 0)
         return Exitnetwork;
+    if (tally.ratelimited)
+        return Exitratelimit;
     return tally.failed > 0 ? Exitfailures : Exitok;
 }
 
@@ -282,14 +363,10 @@ int Runcommandline(int argc, char *argv[]) {
     const Foldervalues &folders = Programfolders();
 
     Plainsettings settings;
-    if (!Readsettingsfile(folders.Settingsfile, settings)) {
-        Printline(stderr,
-                  QStringLiteral("orbelindownloader: ") +
-                      QCoreApplication::translate("Commandline", "keine Einstellungen in %1; bitte zuerst im "
-                                                                 "Programmfenster einstellen (Strg+E)")
-                          .arg(folders.Settingsfile));
-        return Exitusage;
-    }
+    if (const std::optional<int> refused = Preparesettings(options, folders.Settingsfile, settings))
+        return *refused;
+    if (options.command.isEmpty())
+        return Exitok; // --set alone
 
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     Consoleview view(options.quiet, terminal);
@@ -298,9 +375,15 @@ int Runcommandline(int argc, char *argv[]) {
     view.Render(&run.Tally());
     run.Setsettings(&settings);
     Listexchange lists(run.Knownimages(), settings, dialogs);
+    // A list not exported yet is no error here: the protocol says so.
+    lists.Missinglist = [&run](const QString &path) {
+        run.Protocol(QStringLiteral("Datei %1 gibt es noch nicht: keine Nummer daraus bekannt").arg(path));
+    };
     QCoro::waitFor(Startupimport(&lists));
     if (options.connections)
         settings.setValueInt(Number::Verbindungen, *options.connections);
+    if (options.gapsserver)
+        settings.setGapservertext(*options.gapsserver);
 
     bool stopped = false;
     QTimer watch;
@@ -313,12 +396,14 @@ int Runcommandline(int argc, char *argv[]) {
     watch.start(50);
 
     Downloader *downloads = run.Downloads();
+    downloads->Unattended = true;
     const QString &command = options.command;
-    const Runcontrol::Command start = [downloads, command]() -> QCoro::Task<> {
+    const int follow = options.follow;
+    const Runcontrol::Command start = [downloads, command, follow]() -> QCoro::Task<> {
         if (command == QLatin1String("nac"))
-            return downloads->Downloadrange(Camera::Nac);
+            return downloads->Downloadrange(Camera::Nac, follow);
         if (command == QLatin1String("wac"))
-            return downloads->Downloadrange(Camera::Wac);
+            return downloads->Downloadrange(Camera::Wac, follow);
         if (command == QLatin1String("url"))
             return downloads->Downloadpath();
         return downloads->Fillgaps();
@@ -331,7 +416,7 @@ int Runcommandline(int argc, char *argv[]) {
     watch.stop();
 
     try {
-        Saverunnumbers(folders.Settingsfile, settings);
+        Savesettingsfile(folders.Settingsfile, settings, Runkeys());
     } catch (const std::exception &error) {
         Printline(stderr, Errortext(error));
         return Exitlocal; // the settings folder takes no file
@@ -340,5 +425,8 @@ int Runcommandline(int argc, char *argv[]) {
         return Exitstopped;
     if (!view.Began())
         return dialogs.errors > 0 ? Exitusage : Exitok;
-    return Exitstatusof(run.Tally());
+    const int status = Exitstatusof(run.Tally());
+    if (options.quiet && status != Exitok)
+        Printline(stderr, view.Summarytext());
+    return status;
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // Runs without a window: "--run nac|wac|url|gaps" runs one command with the saved settings
 // and ends with its exit status. The same run object, registry, lists and files as the
@@ -17,6 +19,7 @@ enum Exitstatus : int {
     Exitlocked = 4,   // another program works on the same settings folder
     Exitnetwork = 5,  // some images failed because the server gave no answer (and none locally)
     Exitlocal = 6,    // some images failed on the disk or in the folder
+    Exitratelimit = 7, // the server asked to wait longer than a run waits, or too often
 };
 
 class Runtally;
@@ -25,8 +28,11 @@ class Runtally;
 int Exitstatusof(const Runtally &tally);
 
 struct Commandoptions {
-    QString command; // nac, wac, url or gaps
+    QString command; // nac, wac, url or gaps; empty when --set alone is asked
+    int follow = 0;  // nac, wac: follow the server, ending after this many missing numbers
     std::optional<int> gapshighest;
+    std::optional<QString> gapsserver;
+    QList<std::pair<QString, QString>> sets; // --set KEY=VALUE, in their order
     std::optional<int> connections;
     QString settingsdir; // empty: the usual settings folder
     bool quiet = false;
@@ -40,7 +46,7 @@ struct Parsedoptions {
 };
 Parsedoptions Parsecommandline(const QStringList &arguments);
 
-// Whether the arguments ask for a run without a window.
+// Whether the arguments ask for a run without a window (--run or --set).
 bool Commandlinerun(int argc, char *argv[]);
 // The run: sets up its own QCoreApplication; returns the exit status.
 int Runcommandline(int argc, char *argv[]);

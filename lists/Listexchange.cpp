@@ -129,7 +129,9 @@ QCoro::Task<std::optional<qint64>> Listexchange::Readlist(QString path, Camera c
     } catch (const std::exception &) {
         count.reset();
     }
-    if (!count)
+    if (!count && Missinglist && !QFileInfo::exists(path))
+        Missinglist(path);
+    else if (!count)
         co_await m_dialogs.Tell(Dialogs::Kind::Error, tr("Datei %1 kann nicht geöffnet werden !").arg(path));
     co_return count;
 }

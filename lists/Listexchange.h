@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <functional>
+
 #include <qcoro/qcorotask.h>
 
 #include <optional>
@@ -48,6 +50,10 @@ public:
     // Loads a NAC and then a WAC information file into the registries and sets each camera's
     // range to the numbers they leave to fetch.
     QCoro::Task<> Importinformation();
+
+    // Where set (a run without a window), a list file that does not exist is told here
+    // instead of in the error box: at the start-up import it is no error there.
+    std::function<void(const QString &path)> Missinglist;
 
     static inline const QString Naclist = QStringLiteral("nacliste.bin");
     static inline const QString Waclist = QStringLiteral("wacliste.bin");

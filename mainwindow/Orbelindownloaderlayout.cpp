@@ -2,6 +2,7 @@
 #include "mainwindow/Orbelindownloadermain.h"
 
 #include "base/Tasks.h"
+#include "download/Downloader.h"
 #include "download/Outcome.h"
 #include "forms/Captionlabel.h"
 #include "forms/Clientarea.h"
@@ -166,7 +167,19 @@ void Torbelindownloader::Buildmenu() {
     connect(whole, &QAction::triggered, this, &Torbelindownloader::Downloadpathclick);
     QAction *gaps = Additem(download, "Lckenfllen1", tr("Lücken füllen"), QKeySequence(Qt::CTRL | Qt::Key_F));
     connect(gaps, &QAction::triggered, this, &Torbelindownloader::Lckenfllen1Click);
-    m_runcommands << nac << wac << whole << gaps;
+    // Beside the designed commands: the range download that follows the server past its end.
+    download->addSeparator();
+    QAction *follownac = Additem(download, "Nacfolgen", tr("NAC Bildern f&olgen"), none);
+    follownac->setStatusTip(tr("Lädt ab der NAC Startnummer über die Endnummer hinaus, bis %1 Nummern in "
+                               "Folge fehlen, dann im nächsten nummerierten Serververzeichnis weiter")
+                                .arg(Downloader::Followmisses));
+    connect(follownac, &QAction::triggered, this, [this] { Followclick(Camera::Nac); });
+    QAction *followwac = Additem(download, "Wacfolgen", tr("WAC Bildern fo&lgen"), none);
+    followwac->setStatusTip(tr("Lädt ab der WAC Startnummer über die Endnummer hinaus, bis %1 Nummern in "
+                               "Folge fehlen, dann im nächsten nummerierten Serververzeichnis weiter")
+                                .arg(Downloader::Followmisses));
+    connect(followwac, &QAction::triggered, this, [this] { Followclick(Camera::Wac); });
+    m_runcommands << nac << wac << whole << gaps << follownac << followwac;
 
     QMenu *settings = bar->addMenu(tr("&Einstellungen"));
     settings->setObjectName(QStringLiteral("Einstellungen1"));

@@ -111,6 +111,10 @@ void Torbelindownloader::Downloadtelebutclick(Camera camera) {
     Startrun([this, camera] { return m_run.Downloads()->Downloadrange(camera); });
 }
 
+void Torbelindownloader::Followclick(Camera camera) {
+    Startrun([this, camera] { return m_run.Downloads()->Downloadrange(camera, Downloader::Followmisses); });
+}
+
 void Torbelindownloader::Downloadpathclick() {
     Startrun([this] { return m_run.Downloads()->Downloadpath(); });
 }

@@ -75,6 +75,8 @@ public:
     void Downloadtelebutclick(Camera camera);
     void Downloadpathclick();
     void Lckenfllen1Click();
+    // The range download that follows the server past the end number and into its next directory.
+    void Followclick(Camera camera);
     void Exportdateinamen1Click();
     void Importdateinamenclick();
     void Exportverzeichnisinformationen1Click();

@@ -320,24 +320,7 @@ void Teinstellungsformular::FormCreate() {
     const QString file = Programfolders().Settingsfile;
     Loadformpos(this, file);
     Loadformvalues(this, file);
-    // A list file that cannot be read leaves its list as it is; a missing URL list brings the
-    // predefined server directories. Each file is read on its own, so the folder history is
-    // not lost when only the URL list file is missing.
-    bool complete = true;
-    try {
-        Urllist().assign(Readlistfile(Companionfile(QStringLiteral(".list")), u'/'));
-    } catch (const std::exception &) {
-        complete = false;
-    }
-    try {
-        Verzeichnislist().assign(Readlistfile(Companionfile(QStringLiteral(".verz")), QDir::separator()));
-    } catch (const std::exception &) {
-        complete = false;
-    }
-    if (!complete) {
-        for (const QString &url : Predefinedurls())
-            Urllist().insert(Urllist().count(), url);
-    }
+    Loadhistory(*this, file);
     // The lists' error boxes are awaited while the program starts; the import goes on by
     // itself when they are closed.
     if (m_startupimport && !Verzeichnistext().trimmed().isEmpty())

@@ -64,6 +64,27 @@ QStringList Listforfile(const QStringList &list) {
     return unique;
 }
 
+void Loadhistory(Settingsvalues &settings, const QString &settingsfile) {
+    // Each file is read on its own, so the folder history is not lost when only the URL list
+    // file is missing.
+    bool complete = true;
+    try {
+        settings.Urllist().assign(Readlistfile(Changefileext(settingsfile, QStringLiteral(".list")), u'/'));
+    } catch (const std::exception &) {
+        complete = false;
+    }
+    try {
+        settings.Verzeichnislist().assign(
+            Readlistfile(Changefileext(settingsfile, QStringLiteral(".verz")), QDir::separator()));
+    } catch (const std::exception &) {
+        complete = false;
+    }
+    if (!complete) {
+        for (const QString &url : Predefinedurls())
+            settings.Urllist().insert(settings.Urllist().count(), url);
+    }
+}
+
 void Urlexit(Settingsvalues &settings) {
     settings.setUrltext(Appendchar(settings.Urltext(), u'/'));
     Addlast(settings.Urllist(), settings.Urltext());

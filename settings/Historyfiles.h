@@ -17,6 +17,11 @@ QStringList Readlistfile(const QString &path, QChar separator);
 // regard to letter case (the first in the list's order survives).
 QStringList Listforfile(const QStringList &list);
 
+// The two lists as the settings dialog's creation reads them from the companions of the
+// settings file (".list", ".verz"): a file that cannot be read leaves its list as it is, and
+// when either is missing the predefined server directories join the URL list.
+void Loadhistory(Settingsvalues &settings, const QString &settingsfile);
+
 // Leaving the URL box: the text gets its "/", goes last into the list when new, and the list
 // keeps its last ten entries.
 void Urlexit(Settingsvalues &settings);

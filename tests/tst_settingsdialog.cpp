@@ -467,7 +467,7 @@ private slots:
         Runcontrol run(view, dialogs);
         run.Setsettings(&settings);
         QVERIFY(Runrange(run, Camera::Nac));
-        Saverunnumbers(Companion(".ini"), settings);
+        Savesettingsfile(Companion(".ini"), settings, Runkeys());
         QCOMPARE(ranges(), window);
     }
 
