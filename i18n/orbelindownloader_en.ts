@@ -28,63 +28,105 @@
         <translation>another program uses the settings in %1</translation>
     </message>
     <message>
-        <source>keine Einstellungen in %1; bitte zuerst im Programmfenster einstellen (Strg+E)</source>
-        <translation>no settings in %1; please set them in the program window first (Ctrl+E)</translation>
-    </message>
-    <message>
         <source>Aufruf: orbelindownloader [--help] [--version] [Qt-Optionen]
-        orbelindownloader --run nac|wac|url|gaps [--gaps-highest NN] [--connections N]
-                          [--settings-dir ORDNER] [--wait SEKUNDEN] [--quiet]
+        orbelindownloader --run nac|wac|url|gaps [--follow] [--follow-misses K]
+                          [--gaps-highest NN] [--gaps-server URL] [--connections N]
+                          [--set SCHLÜSSEL=WERT]... [--settings-dir ORDNER]
+                          [--wait SEKUNDEN] [--quiet]
+        orbelindownloader --set SCHLÜSSEL=WERT... [--settings-dir ORDNER]
 
 Lädt die Rohbilder der Kameras einer Raumsonde von ihrem Bildserver in einen
 Ordner. Im Programmfenster nehmen die Einstellungen (Strg+E) die Adresse eines
-Serververzeichnisses und den Download-Ordner auf.
+Serververzeichnisses und den Download-Ordner auf; ohne Fenster --set.
 
   -h, --help          diese Hilfe zeigen und beenden
   -v, --version       die Version zeigen und beenden
   --run BEFEHL        ohne Fenster einen Befehl mit den gespeicherten Einstellungen
                       ausführen: nac (NAC Bilder), wac (WAC Bilder), url (Ganze URL),
                       gaps (Lücken füllen)
+  --follow            bei nac und wac: über die Endnummer hinaus weiterladen, bis
+                      K Nummern in Folge fehlen, dann im nächsten nummerierten
+                      Serververzeichnis weiter, solange es antwortet
+  --follow-misses K   so viele fehlende Nummern in Folge beenden --follow (Vorgabe 20)
   --gaps-highest NN   bei gaps: das höchste Serververzeichnis (sonst die Vorgabe)
+  --gaps-server URL   bei gaps: dieser Server statt des eingestellten, nicht gespeichert
   --connections N     Verbindungen für diesen Lauf (1 bis 16), nicht gespeichert
+  --set SCHLÜSSEL=WERT  eine Einstellung speichern wie im Einstellungsfenster
+                      (url, verzeichnis, telestart, teleend, wwstart, wwend, kleiner,
+                      groesser, urlmap, timeout, verbindungen, lueckenserver); mehrmals
+                      möglich, ohne --run endet das Programm danach
   --settings-dir DIR  die Einstellungen in DIR statt im üblichen Ordner
   --wait SEKUNDEN     so lange warten, wenn ein anderes Programm dieselben
                       Einstellungen benutzt (Vorgabe 0)
-  --quiet             nur Fehler und die Zusammenfassung ausgeben
+  --quiet             nichts ausgeben, wenn der Lauf ohne Fehler endet; sonst nur
+                      Fehler und die Zusammenfassung auf der Fehlerausgabe
 
 Nach dem Lauf stehen die weitergerückten Startnummern in den Einstellungen und das
-Protokoll in der .erg-Datei. Rückgabewerte: 0 ohne Fehler, 1 einige Bilder
+Protokoll in der .erg-Datei. Eine Startnummer rückt nie über ein Bild hinaus, das
+nicht geholt werden konnte. Rückgabewerte: 0 ohne Fehler, 1 einige Bilder
 fehlgeschlagen, 2 falscher Aufruf oder unbrauchbare Einstellungen, 3 durch SIGINT
 oder SIGTERM nach dem laufenden Bild beendet, 4 ein anderes Programm benutzt
 dieselben Einstellungen, 5 Bilder fehlgeschlagen, weil der Server nicht
-antwortete, 6 Bilder fehlgeschlagen am Datenträger oder Ordner.
+antwortete, 6 Bilder fehlgeschlagen am Datenträger oder Ordner, 7 der Server bat
+länger als 5 Minuten oder zum vierten Mal zu warten.
 </source>
         <translation>Usage: orbelindownloader [--help] [--version] [Qt options]
-       orbelindownloader --run nac|wac|url|gaps [--gaps-highest NN] [--connections N]
-                         [--settings-dir FOLDER] [--wait SECONDS] [--quiet]
+       orbelindownloader --run nac|wac|url|gaps [--follow] [--follow-misses K]
+                         [--gaps-highest NN] [--gaps-server URL] [--connections N]
+                         [--set KEY=VALUE]... [--settings-dir FOLDER]
+                         [--wait SECONDS] [--quiet]
+       orbelindownloader --set KEY=VALUE... [--settings-dir FOLDER]
 
 Downloads the raw camera images of a space probe from its image server into a
 folder. In the program window, the settings (Ctrl+E) take the address of a server
-directory and the download folder.
+directory and the download folder; without a window, --set.
 
   -h, --help          show this help and exit
   -v, --version       show the version and exit
   --run COMMAND       run a command without a window, with the saved settings:
                       nac (NAC images), wac (WAC images), url (Whole URL),
                       gaps (Fill gaps)
+  --follow            with nac and wac: go on past the end number until K
+                      numbers in a row are missing, then in the next numbered
+                      server directory, as long as it answers
+  --follow-misses K   this many missing numbers in a row end --follow (default 20)
   --gaps-highest NN   with gaps: the highest server directory (else the default)
+  --gaps-server URL   with gaps: this server instead of the one set, not saved
   --connections N     connections for this run (1 to 16), not saved
+  --set KEY=VALUE     save a setting as the settings window does (url,
+                      verzeichnis, telestart, teleend, wwstart, wwend, kleiner,
+                      groesser, urlmap, timeout, verbindungen, lueckenserver);
+                      may be repeated, without --run the program ends after it
   --settings-dir DIR  the settings in DIR instead of the usual folder
   --wait SECONDS      wait this long when another program uses the same
                       settings (default 0)
-  --quiet             print only errors and the summary
+  --quiet             print nothing when the run ends without errors; otherwise
+                      only errors and the summary, on the error output
 
 After the run, the advanced start numbers are in the settings and the protocol
-in the .erg file. Exit codes: 0 no errors, 1 some images failed, 2 wrong call or
+in the .erg file. A start number never moves past an image that could not be
+fetched. Exit codes: 0 no errors, 1 some images failed, 2 wrong call or
 unusable settings, 3 ended by SIGINT or SIGTERM after the current image, 4 another
 program uses the same settings, 5 images failed because the server did not
-answer, 6 images failed on the disk or in the folder.
+answer, 6 images failed on the disk or in the folder, 7 the server asked to wait
+longer than 5 minutes or for the fourth time.
 </translation>
+    </message>
+    <message>
+        <source>--gaps-server braucht eine http- oder https-Adresse</source>
+        <translation>--gaps-server needs an http or https address</translation>
+    </message>
+    <message>
+        <source>--set braucht SCHLÜSSEL=WERT</source>
+        <translation>--set needs KEY=VALUE</translation>
+    </message>
+    <message>
+        <source>--follow gilt für --run nac und --run wac</source>
+        <translation>--follow applies to --run nac and --run wac</translation>
+    </message>
+    <message>
+        <source>keine Einstellungen in %1; bitte zuerst im Programmfenster einstellen (Strg+E) oder mit --set</source>
+        <translation>no settings in %1; please make them in the program window first (Ctrl+E) or with --set</translation>
     </message>
 </context>
 <context>
@@ -144,6 +186,18 @@ answer, 6 images failed on the disk or in the folder.
     <message>
         <source>%1 Dateien</source>
         <translation>%1 files</translation>
+    </message>
+    <message>
+        <source>Frage %1</source>
+        <translation>Asking %1</translation>
+    </message>
+    <message>
+        <source>Warte %1 s, wie der Server bittet</source>
+        <translation>Waiting %1 s, as the server asks</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 in %2</translation>
     </message>
 </context>
 <context>
@@ -376,6 +430,33 @@ Violet: missing on the server, or error</translation>
         <source>Abgebrochen: der Server antwortet nicht nach %1 von %2</source>
         <translation>Stopped: the server does not answer, after %1 of %2</translation>
     </message>
+    <message>
+        <source>der Server bittet zu warten</source>
+        <translation>the server asks to wait</translation>
+    </message>
+    <message>
+        <source>Abgebrochen: der Server bittet zu warten, nach %1 von %2</source>
+        <translation>Cancelled: the server asks to wait, after %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>Settingsfile</name>
+    <message>
+        <source>%1 braucht eine Zahl</source>
+        <translation>%1 needs a number</translation>
+    </message>
+    <message>
+        <source>%1 ist keine http- oder https-Adresse</source>
+        <translation>%1 is not an http or https address</translation>
+    </message>
+    <message>
+        <source>%1 braucht 0 oder 1</source>
+        <translation>%1 needs 0 or 1</translation>
+    </message>
+    <message>
+        <source>unbekannte Einstellung %1 (bekannt sind: %2)</source>
+        <translation>unknown setting %1 (known are: %2)</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>
@@ -477,6 +558,14 @@ Violet: missing on the server, or error</translation>
     <message>
         <source>Download Verzeichnis</source>
         <translation>Download folder</translation>
+    </message>
+    <message>
+        <source>Der Server, den &quot;Lücken füllen&quot; fragt (Schema, Rechner und Port): dahinter folgen /multimedia/images/raw/orbJPGFullS und die Nummer des Verzeichnisses.</source>
+        <translation>The server &quot;Fill gaps&quot; asks (scheme, host and port): /multimedia/images/raw/orbJPGFullS and the directory number follow it.</translation>
+    </message>
+    <message>
+        <source>Lücken-Server</source>
+        <translation>Gap server</translation>
     </message>
 </context>
 <context>
@@ -635,6 +724,22 @@ Violet: missing on the server, or error</translation>
     <message>
         <source>Bilder (%1);;Alle Dateien (*)</source>
         <translation>Images (%1);;All files (*)</translation>
+    </message>
+    <message>
+        <source>NAC Bildern f&amp;olgen</source>
+        <translation>F&amp;ollow NAC images</translation>
+    </message>
+    <message>
+        <source>Lädt ab der NAC Startnummer über die Endnummer hinaus, bis %1 Nummern in Folge fehlen, dann im nächsten nummerierten Serververzeichnis weiter</source>
+        <translation>Downloads from the NAC start number past the end number until %1 numbers in a row are missing, then goes on in the next numbered server directory</translation>
+    </message>
+    <message>
+        <source>WAC Bildern fo&amp;lgen</source>
+        <translation>Fo&amp;llow WAC images</translation>
+    </message>
+    <message>
+        <source>Lädt ab der WAC Startnummer über die Endnummer hinaus, bis %1 Nummern in Folge fehlen, dann im nächsten nummerierten Serververzeichnis weiter</source>
+        <translation>Downloads from the WAC start number past the end number until %1 numbers in a row are missing, then goes on in the next numbered server directory</translation>
     </message>
 </context>
 <context>

@@ -60,17 +60,22 @@ bool Differs(const Inifile &ini, const Plainsettings &settings, const QString &k
     return ini.Readstring(Section, key, QString()) != Storedtext(settings, key);
 }
 
-QString Tr(const char *text) {
-    return QCoreApplication::translate("Settingsfile", text);
-}
 } // namespace
 
 QStringList Settingkeys() {
     // The dialog's controls in the order they are made (and stored).
-    return {QStringLiteral("telestart"), QStringLiteral("teleend"), Url, Verzeichnis,
-            QStringLiteral("wwstart"),   QStringLiteral("wwend"),   QStringLiteral("kleiner"),
-            QStringLiteral("groesser"),  Urlmap,                    QStringLiteral("timeout"),
-            QStringLiteral("verbindungen"), Gapserverkey};
+    return {QStringLiteral("telestart"),
+            QStringLiteral("teleend"),
+            Url,
+            Verzeichnis,
+            QStringLiteral("wwstart"),
+            QStringLiteral("wwend"),
+            QStringLiteral("kleiner"),
+            QStringLiteral("groesser"),
+            Urlmap,
+            QStringLiteral("timeout"),
+            QStringLiteral("verbindungen"),
+            Gapserverkey};
 }
 
 QStringList Runkeys() {
@@ -98,11 +103,12 @@ std::optional<QString> Setsetting(Plainsettings &settings, const QString &key, c
     if (const std::optional<Number> field = Numberfield(key)) {
         double number = 0;
         if (!Readformnumber(value, number))
-            return Tr("%1 braucht eine Zahl").arg(key);
+            return QCoreApplication::translate("Settingsfile", "%1 braucht eine Zahl").arg(key);
         settings.setValueInt(*field, Truncateint(number));
     } else if (key == Url) {
         if (!value.trimmed().isEmpty() && !Webaddress(value.trimmed()))
-            return Tr("%1 ist keine http- oder https-Adresse").arg(Hidepasswords(value));
+            return QCoreApplication::translate("Settingsfile", "%1 ist keine http- oder https-Adresse")
+                .arg(Hidepasswords(value));
         settings.setUrltext(value);
         Urlexit(settings);
     } else if (key == Verzeichnis) {
@@ -110,14 +116,16 @@ std::optional<QString> Setsetting(Plainsettings &settings, const QString &key, c
         Verzeichnisexit(settings);
     } else if (key == Urlmap) {
         if (value != QLatin1String("0") && value != QLatin1String("1"))
-            return Tr("%1 braucht 0 oder 1").arg(key);
+            return QCoreApplication::translate("Settingsfile", "%1 braucht 0 oder 1").arg(key);
         settings.setUrlmap(value == QLatin1String("1"));
     } else if (key == Gapserverkey) {
         if (!value.trimmed().isEmpty() && !Webaddress(value.trimmed()))
-            return Tr("%1 ist keine http- oder https-Adresse").arg(Hidepasswords(value));
+            return QCoreApplication::translate("Settingsfile", "%1 ist keine http- oder https-Adresse")
+                .arg(Hidepasswords(value));
         settings.setGapservertext(value);
     } else {
-        return Tr("unbekannte Einstellung %1 (bekannt sind: %2)").arg(key, Settingkeys().join(QStringLiteral(", ")));
+        return QCoreApplication::translate("Settingsfile", "unbekannte Einstellung %1 (bekannt sind: %2)")
+            .arg(key, Settingkeys().join(QStringLiteral(", ")));
     }
     return std::nullopt;
 }
@@ -137,12 +145,11 @@ void Savesettingsfile(const QString &file, const Plainsettings &settings, const 
         values.Writestring(Section, key, Storedtext(settings, key));
         written << key;
     }
-    // The boxes' selected entries, as the dialog stores them: where the text stands in its list.
+    // The boxes' selected entries, as the dialog stores them: a text typed (or set by a run)
+    // selects none.
     for (const QString &key : {Url, Verzeichnis})
-        if (written.contains(key)) {
-            const QStringList list = key == Url ? closing.Urllist().items() : closing.Verzeichnislist().items();
-            values.Writeinteger(Section + u'I', key, int(list.indexOf(Storedtext(settings, key))));
-        }
+        if (written.contains(key))
+            values.Writeinteger(Section + u'I', key, -1);
     values.Mergeinto(ini);
     ini.Updatefile();
     // The lists as the dialog's close writes them, the current texts put first.
@@ -150,5 +157,6 @@ void Savesettingsfile(const QString &file, const Plainsettings &settings, const 
     if (written.contains(Url))
         Writelines(Changefileext(file, QStringLiteral(".list")), Listforfile(closing.Urllist().items()));
     if (written.contains(Verzeichnis))
-        Writelines(Changefileext(file, QStringLiteral(".verz")), Listforfile(closing.Verzeichnislist().items()));
+        Writelines(Changefileext(file, QStringLiteral(".verz")),
+                   Listforfile(closing.Verzeichnislist().items()));
 }

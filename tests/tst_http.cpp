@@ -77,6 +77,24 @@ using Variables = QHash<QByteArray, QByteArray>;
 class Httptest : public QObject {
     Q_OBJECT
 private slots:
+    void retryAfterSaysHowLongToWait_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<qint64>("wait"); // -1: no wait given
+        QTest::newRow("seconds") << "120" << qint64(120000);
+        QTest::newRow("seconds with spaces") << " 5 " << qint64(5000);
+        QTest::newRow("an HTTP date") << "Fri, 18 Dec 2026 12:00:30 GMT" << qint64(30000);
+        QTest::newRow("a date passed") << "Fri, 18 Dec 2026 11:59:00 GMT" << qint64(0);
+        QTest::newRow("negative") << "-3" << qint64(-1);
+        QTest::newRow("words") << "later" << qint64(-1);
+        QTest::newRow("nothing") << "" << qint64(-1);
+    }
+    void retryAfterSaysHowLongToWait() {
+        QFETCH(QString, value);
+        QFETCH(qint64, wait);
+        const QDateTime now(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC);
+        QCOMPARE(Retrywait(value, now).value_or(-1), wait);
+    }
+
     void answers_data() {
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<bool>("get");

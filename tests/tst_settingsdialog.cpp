@@ -471,6 +471,56 @@ private slots:
         QCOMPARE(ranges(), window);
     }
 
+    // --set on a machine without a display writes the file and the lists the dialog's close
+    // writes for the same values typed in (only the placement, a window's own, is missing).
+    void theCommandLinesSetWritesWhatTheDialogsCloseWrites() {
+        const QString folder = m_folder->path() + "Bilder";
+        QVERIFY(QDir().mkpath(folder));
+        const QList<std::pair<QString, QString>> values{{"url", "http://127.0.0.1:1/raw/S05"},
+                                                        {"verzeichnis", folder},
+                                                        {"telestart", "120"},
+                                                        {"wwend", "7"},
+                                                        {"urlmap", "1"},
+                                                        {"lueckenserver", "https://mirror.example.org"}};
+        const auto files = [this] {
+            QString ini = QString::fromUtf8(Read(Companion(".ini")));
+            ini.remove(QRegularExpression(QStringLiteral("^(Width|Height|Left|Top)=-?\\d+\r?\n"),
+                                          QRegularExpression::MultilineOption));
+            return QStringList{ini, QString::fromUtf8(Read(Companion(".list"))),
+                               QString::fromUtf8(Read(Companion(".verz")))};
+        };
+        QStringList window;
+        {
+            Start start;
+            Teinstellungsformular &dialog = start.settings;
+            dialog.Url->setEditText(values[0].second);
+            dialog.Urlexit();
+            dialog.Verzeichnis->setEditText(values[1].second);
+            dialog.Verzeichnisexit();
+            dialog.Telestart->setValueInt(120);
+            dialog.Wwend->setValueInt(7);
+            dialog.Urlmap->setChecked(true);
+            dialog.Lueckenserver->setText(values[5].second);
+            QVERIFY(!QCoro::waitFor(dialog.FormClose()));
+            window = files();
+        }
+        for (const QString &extension : {".ini", ".list", ".verz", ".bak", ".erg"})
+            QFile::remove(Companion(extension));
+
+        Plainsettings settings;
+        QVERIFY(!Readsettingsfile(Companion(".ini"), settings));
+        Loadhistory(settings, Companion(".ini"));
+        for (const auto &[key, value] : values) {
+            const std::optional<QString> wrong = Setsetting(settings, key, value);
+            QVERIFY2(!wrong, qPrintable(wrong.value_or(QString())));
+        }
+        Savesettingsfile(Companion(".ini"), settings, Settingkeys());
+        const QStringList commandline = files();
+        QVERIFY2(window[0].contains("wwend=7\n"), qPrintable(window[0]));
+        QCOMPARE(commandline[0].split(u'\n'), window[0].split(u'\n'));
+        QCOMPARE(commandline, window);
+    }
+
     void aRunsStartNumberReachesTheFileOnlyWithTheDialogsClose() {
         {
             Start start;

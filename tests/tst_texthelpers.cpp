@@ -146,6 +146,30 @@ private slots:
             directory);
     }
 
+    void nextDirectories_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("next"); // empty: none
+        QTest::newRow("a numbered directory") << "http://h.example/raw/orbJPGFullS09/"
+                                              << "http://h.example/raw/orbJPGFullS10/";
+        QTest::newRow("its digits kept") << "http://h.example/raw/S007/"
+                                         << "http://h.example/raw/S008/";
+        QTest::newRow("one digit more when needed") << "http://h.example/raw/S99/"
+                                                    << "http://h.example/raw/S100/";
+        QTest::newRow("a directory of digits alone") << "http://h.example/2026/"
+                                                     << "http://h.example/2027/";
+        QTest::newRow("no digits at its end") << "http://h.example/raw/S09a/"
+                                              << "";
+        QTest::newRow("the host's port is no directory") << "http://h.example:8642/"
+                                                         << "";
+        QTest::newRow("no directory address") << "http://h.example/raw/S09"
+                                              << "";
+    }
+    void nextDirectories() {
+        QFETCH(QString, url);
+        QFETCH(QString, next);
+        QCOMPARE(Nextdirectory(url).value_or(QString()), next);
+    }
+
     void webAddresses_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("web");
