@@ -38,6 +38,7 @@ public:
     void Runbegin(qint64) override { ++runbegins; }
     void Runend() override { ++runends; }
     void Serverdown() override { ++serverdowns; }
+    void Ratelimited() override { ++ratelimits; }
     void Runnote(const QString &note) override { notes << note; }
     void Showpicture(const QImage &shown) override {
         picture = shown;
@@ -56,7 +57,7 @@ public:
     QStringList outcomes;       // the image names of the outcomes, in order
     QList<Outcomekind> kinds;   // and their kinds
     QList<Failurecause> causes; // and where a failure arose
-    int runbegins = 0, runends = 0, serverdowns = 0;
+    int runbegins = 0, runends = 0, serverdowns = 0, ratelimits = 0;
     QStringList notes;
     // Hooks a test acts through at a given moment of a run (Cancel as a line appears).
     std::function<void(const QString &)> onstatus2, onprotocol;
