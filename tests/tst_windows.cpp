@@ -170,6 +170,10 @@ private slots:
                                          << "Ganze &URL" << QKeySequence("Ctrl+U") << true;
         QTest::newRow("gap filling") << "Lckenfllen1"
                                      << "Lücken füllen" << QKeySequence("Ctrl+F") << true;
+        QTest::newRow("follow NAC") << "Nacfolgen"
+                                    << "NAC Bildern f&olgen" << none << true;
+        QTest::newRow("follow WAC") << "Wacfolgen"
+                                    << "WAC Bildern fo&lgen" << none << true;
         QTest::newRow("settings") << "Einstellungen2"
                                   << "&Einstellungen" << QKeySequence("Ctrl+E") << true;
         QTest::newRow("help page") << "Hilfe2"
@@ -190,6 +194,25 @@ private slots:
         QCOMPARE(item->text(), caption);
         QCOMPARE(item->shortcut(), shortcut);
         QCOMPARE(item->isEnabled(), built);
+    }
+
+    // The follow command walks past the end number while fewer than 20 numbers in a row are
+    // missing, and raises the end number to where the walk ended.
+    void theFollowCommandWalksPastTheEndNumber() {
+        Pointsettingsat(m_folder->path());
+        Scriptedserver server;
+        server.Serve("/raw/N00000001.jpg", Answer::Image(Jpeg(1024, 1024)));
+        server.Serve("/raw/N00000005.jpg", Answer::Image(Jpeg(1024, 1024)));
+        Torbelindownloader window;
+        Teinstellungsformular settings(&window);
+        Pointat(window, settings, server, 1);
+        QSignalSpy finished(&window, &Torbelindownloader::Runfinished);
+        window.findChild<QAction *>("Nacfolgen")->trigger();
+        QVERIFY(finished.wait(20000));
+        QVERIFY(m_folder->Exists("Bilder/N00000005.jpg"));
+        QCOMPARE(server.Requests().last().path, QByteArray("/raw/N00000025.jpg")); // 6 to 25 missing
+        QCOMPARE(settings.ValueInt(Number::Teleend), 25);
+        QVERIFY(window.Runtext->text().startsWith(QStringLiteral("Fertig: 25 von 25")));
     }
 
     void menuTitlesInOrder() {
