@@ -379,6 +379,7 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera, int follow) {
         std::optional<QString> failure;
         Outcomekind kind = Outcomekind::Failed;
         Failurecause cause = Failurecause::Answer;
+        Failureanswer answered;
         const QString folder = walkstate->folder;
         try {
             name = Imagename(Letter(camera), number);
@@ -403,9 +404,10 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera, int follow) {
             failure = Errortext(error);
             kind = Failurekind(error);
             cause = Causeof(error);
+            answered = Failureanswerof(error);
         }
         if (failure) {
-            co_await m_fetcher.Failed(name, *failure, kind, cause);
+            co_await m_fetcher.Failed(name, *failure, kind, cause, answered);
             co_await m_dialogs.Tell(Dialogs::Kind::Information, *failure);
         }
         const bool again = co_await Waitasasked(name, tries);

@@ -49,12 +49,13 @@ public:
     // The follow walk's default: gaps of fewer missing numbers are passed over.
     static constexpr int Followmisses = 20;
 
-    // A run nobody watches (the command line). Its start number never passes a number that
-    // failed for any reason but a missing image or a designed refusal (not an image, outside
-    // the size window), nor the first of the missing numbers at the walk's end, so the next
-    // run asks for them again. An answer 429 or 503 with Retry-After is waited for (up to
-    // Longestwait) and its number asked again, up to Retries times; a longer wait or one more
-    // refusal ends the run (Ratelimited). A window's run keeps the designed rules.
+    // A run nobody watches (the command line). Its range start number never passes a number
+    // that failed for any reason but a missing image or a designed refusal (not an image,
+    // outside the size window), nor the first of the missing numbers at the walk's end, so the
+    // next run asks for them again. In every walk, an answer 429 or 503 with Retry-After is
+    // waited for (up to Longestwait) and the same image asked again, up to Retries times; a
+    // longer wait or one more refusal ends the run (Ratelimited). A window's run keeps the
+    // designed rules.
     bool Unattended = false;
     static constexpr qint64 Longestwait = qint64(5) * 60 * 1000;
     static constexpr int Retries = 3;

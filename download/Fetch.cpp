@@ -92,9 +92,18 @@ QCoro::Task<> Fetcher::Existsalready(QString name) {
                         tr("Datei: %1 existiert schon !").arg(name), name);
 }
 
-QCoro::Task<> Fetcher::Failed(QString name, QString message, Outcomekind kind, Failurecause cause) {
+QCoro::Task<> Fetcher::Failed(QString name, QString message, Outcomekind kind, Failurecause cause,
+                              Failureanswer answer) {
     co_await Statusmark(kind, name + u' ' + message, name + u' ' + message, name, cause);
+    Last.code = answer.code;
+    Last.retryafter = answer.retryafter;
     Heard(cause != Failurecause::Network);
+}
+
+Failureanswer Failureanswerof(const std::exception &error) {
+    if (const auto *http = dynamic_cast<const Httperror *>(&error))
+        return Failureanswer{http->code(), http->retryafter()};
+    return Failureanswer{};
 }
 
 void Fetcher::Clearstrip() {
@@ -288,8 +297,11 @@ QCoro::Task<Serveranswer> Fetcher::Reportoutcome(Fetchresult result, QString nam
     Filelen = result.filelen;
     if (result.headrefused && !std::exchange(m_headnoted, true))
         m_view.Protocol(QStringLiteral("Server erlaubt kein HEAD, frage mit GET"));
-    if (result.failure)
-        throw Fetchfailure(*result.failure, result.failurecode, result.cause);
+    if (result.failure) {
+        Fetchfailure failure(*result.failure, result.failurecode, result.cause);
+        failure.setRetryafter(result.retryafter);
+        throw failure;
+    }
     if (result.answer == Serveranswer::Notfound || result.page) {
         co_await Notfound(name);
         co_return Serveranswer::Notfound;
@@ -334,8 +346,7 @@ QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
     Failurecause cause = Failurecause::Answer;
     Serveranswer outcome = Serveranswer::Notfound;
     const bool paused = result.paused;
-    const int code = result.failurecode;
-    const QString retryafter = result.retryafter;
+    Failureanswer answer;
     try {
         // Whatever is not stored leaves nothing behind when the result goes.
         outcome = co_await Reportoutcome(std::move(result), name);
@@ -343,11 +354,10 @@ QCoro::Task<bool> Fetcher::Finishimage(Fetchresult result, QString name) {
         failure = Errortext(error);
         kind = Failurekind(error);
         cause = Causeof(error);
+        answer = Failureanswerof(error);
     }
     if (failure) {
-        co_await Failed(name, *failure, kind, cause);
-        Last.code = code;
-        Last.retryafter = retryafter;
+        co_await Failed(name, *failure, kind, cause, answer);
         if (!paused) // on several connections the one that failed has paused instead
             co_await QCoro::sleepFor(100ms);
         co_return false;

@@ -47,6 +47,13 @@ private:
     bool m_stored = false;
 };
 
+// The HTTP status of a failure and its Retry-After header, where it had an answer.
+struct Failureanswer {
+    int code = 0;
+    QString retryafter;
+};
+Failureanswer Failureanswerof(const std::exception &error);
+
 // What fetching one image needs: the folder it goes to, its name and its address.
 struct Fetchorder {
     QString folder;
@@ -135,8 +142,9 @@ public:
     // Step: the fuchsia line of a failure (kind Failed, or Missing for HTTP 404 and 410).
     // Unansweredlimit failures in a row whose cause is Network (no HTTP answer) tell
     // Onserverdown, after the last one's line.
+    // answer is the failure's HTTP status and Retry-After, kept in Last.
     QCoro::Task<> Failed(QString name, QString message, Outcomekind kind = Outcomekind::Failed,
-                         Failurecause cause = Failurecause::Answer);
+                         Failurecause cause = Failurecause::Answer, Failureanswer answer = Failureanswer());
     static constexpr int Unansweredlimit = 10;
     std::function<void()> Onserverdown;
     // One image's transfer never takes longer, however steadily its bytes trickle.

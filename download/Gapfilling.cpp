@@ -135,6 +135,7 @@ QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, i
     Fetchqueue queue(Fetchstep(), Provideclients(), 0, plan->Places(lowest), upcoming);
     Walkguard walk(*this, queue, std::nullopt);
     bool goon = true;
+    int tries = 0; // waits for the current try, where the server asked for them
     for (qint64 number = start; number >= lowest && goon; --number, m_view.Runstep()) {
         for (int directory = highest; directory >= 0; --directory) {
             const qint64 position = plan->Position(number, directory);
@@ -146,6 +147,13 @@ QCoro::Task<bool> Downloader::Fillcamera(Camera camera, int start, int lowest, i
                                                                                  directory, QString()))));
             Fetchresult result = co_await queue.Take(position, *order);
             co_await m_fetcher.Finishimage(std::move(result), order->name);
+            const bool again = co_await Waitasasked(order->name, tries);
+            if (again) {
+                ++tries;
+                ++directory; // the same directory again
+                continue;
+            }
+            tries = 0;
             co_await Letpendingeventsrun(); // once per try: Cancel, repaints
             if (Cancelled()) {
                 goon = false;

@@ -83,8 +83,16 @@ QCoro::Task<> Downloader::Downloadpath() {
 
     Scanpresence();
     m_view.Runbegin(links.size());
+    int tries = 0; // waits for the current link, where the server asked for them
     for (qsizetype k = 0; k < links.size() && !Cancelled(); ++k) {
         co_await Fetchlink(&queue, k, folder, links[k]);
+        const bool again = co_await Waitasasked(Linkname(links[k].toUpper()), tries);
+        if (again) {
+            ++tries;
+            --k; // the same link again
+            continue;
+        }
+        tries = 0;
         m_view.Runstep();
         co_await Letpendingeventsrun(); // once per link: Cancel, repaints, the other connections
     }
@@ -130,6 +138,7 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
     std::optional<QString> failure;
     Outcomekind kind = Outcomekind::Failed;
     Failurecause cause = Failurecause::Answer;
+    Failureanswer answered;
     try {
         const Linkimage image = Checklink(folder, link);
         if (image.present) {
@@ -154,7 +163,8 @@ QCoro::Task<> Downloader::Fetchlink(Fetchqueue *queue, qint64 position, QString 
         failure = Errortext(error);
         kind = Failurekind(error);
         cause = Causeof(error);
+        answered = Failureanswerof(error);
     }
     if (failure)
-        co_await m_fetcher.Failed(name, *failure, kind, cause);
+        co_await m_fetcher.Failed(name, *failure, kind, cause, answered);
 }

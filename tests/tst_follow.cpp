@@ -78,7 +78,9 @@ private slots:
         };
         const Seen single = run(1);
         const QString base = single.server;
-        const auto missing = [](int number) -> QString { return Imagename(u'N', number) + " HTTP/1.1 404 Not Found"; };
+        const auto missing = [](int number) -> QString {
+            return Imagename(u'N', number) + " HTTP/1.1 404 Not Found";
+        };
         const auto stored = [](int number) -> QString {
             return "Nur HTML: " + Imagename(u'N', number) +
                    QStringLiteral(" (%1) Bytes").arg(Jpegofsize(8000 + number).size());
@@ -153,6 +155,46 @@ private slots:
         QCOMPARE(fixture.folder.Exists("Bilder/S01/" + Imagename(u'N', 2)), unattended);
         QVERIFY(fixture.folder.Exists("Bilder/S01/" + Imagename(u'N', 5)));
         QCOMPARE(fixture.view.ratelimits, 0);
+    }
+
+    // Gap filling and the whole-directory walk wait as asked too, when nobody watches.
+    void theOtherWalksWaitAsAskedToo_data() {
+        QTest::addColumn<bool>("gaps");
+        QTest::newRow("gap filling") << true;
+        QTest::newRow("whole directory") << false;
+    }
+    void theOtherWalksWaitAsAskedToo() {
+        QFETCH(bool, gaps);
+        Fixture fixture(1);
+        fixture.downloader.Unattended = true;
+        const QString name = Imagename(u'W', 1172);
+        const QString path =
+            (gaps ? QStringLiteral("/multimedia/images/raw/orbJPGFullS00/") : Directory(1)) + name;
+        fixture.server.Serve(Directory(1),
+                             Answer::Image("<a href=\"" + name.toUtf8() + "\">x</a>", "text/html"));
+        int refusals = 0;
+        QObject::connect(&fixture.server, &Scriptedserver::Requested, &fixture.server,
+                         [&](const QByteArray &, const QByteArray &requested) {
+                             if (requested != path.toUtf8())
+                                 return;
+                             Answer busy = Answer::Status("HTTP/1.1 503 Service Unavailable");
+                             busy.headers << "Retry-After: 0";
+                             fixture.server.Serve(path,
+                                                  ++refusals <= 2 ? busy : Answer::Image(Jpegofsize(8004)));
+                         });
+        if (gaps) {
+            fixture.settings.setGapservertext(fixture.server.Url(QString()));
+            fixture.settings.setValueInt(Number::Wwstart, 1172);
+            fixture.dialogs.answers = {QStringLiteral("0")};
+            QCoro::waitFor(fixture.downloader.Fillgaps());
+        } else {
+            QCoro::waitFor(fixture.downloader.Downloadpath());
+        }
+        QCOMPARE(refusals, 4); // two refused, then HEAD and GET
+        QCOMPARE(fixture.view.protocol.count("Der Server bittet, 0 s zu warten: " + name +
+                                             " wird dann noch einmal geholt"),
+                 2);
+        QCOMPARE(fixture.folder.Read((gaps ? "Bilder/00/" : "Bilder/S01/") + name), Jpegofsize(8004));
     }
 };
 
