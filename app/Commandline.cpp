@@ -15,8 +15,8 @@
 #include "download/Runtally.h"
 #include "download/Statusview.h"
 #include "lists/Listexchange.h"
-#include "settings/Plainsettings.h"
 #include "settings/Historyfiles.h"
+#include "settings/Plainsettings.h"
 #include "settings/Settingsfile.h"
 
 #include <QCoreApplication>
@@ -145,8 +145,10 @@ Parsedoptions Parsecommandline(const QStringList &arguments) {
         parsed.error = QCoreApplication::translate("Commandline", "--run braucht nac, wac, url oder gaps");
         return parsed;
     }
-    if (options.follow > 0 && options.command != QLatin1String("nac") && options.command != QLatin1String("wac")) {
-        parsed.error = QCoreApplication::translate("Commandline", "--follow gilt für --run nac und --run wac");
+    if (options.follow > 0 && options.command != QLatin1String("nac") &&
+        options.command != QLatin1String("wac")) {
+        parsed.error =
+            QCoreApplication::translate("Commandline", "--follow gilt für --run nac und --run wac");
         return parsed;
     }
     parsed.options = options;
@@ -180,6 +182,18 @@ public:
     void Protocol(const QString &line) override {
         if (!m_quiet && !m_terminal)
             Printline(stdout, line);
+        else if (m_quiet && std::exchange(m_failure, false))
+            m_failures << line;
+    }
+    void Outcome(int, const QString &, Outcomekind kind, Failurecause) override {
+        m_failure = kind == Outcomekind::Failed; // its line follows
+    }
+    // Quiet: the failure lines of a run whose status is not 0, then its summary, on the error
+    // output.
+    void Tellfailures() const {
+        for (const QString &line : m_failures)
+            Printline(stderr, line);
+        Printline(stderr, m_summary);
     }
     // The run object's tally, which this view renders.
     void Render(const Runtally *tally) { m_tally = tally; }
@@ -210,7 +224,6 @@ public:
     void Showpicture(const QImage &) override {}
 
     bool Began() const { return m_began; }
-    const QString &Summarytext() const { return m_summary; }
 
 private:
     void Showprogress() {
@@ -232,6 +245,8 @@ private:
     const Runtally *m_tally = nullptr;
     QElapsedTimer m_lastdraw;
     QString m_summary;
+    bool m_failure = false; // the next protocol line is a failure's
+    QStringList m_failures; // quiet: the failure lines so far
 };
 
 // The boxes of a run without a window: a message goes to the error stream, a question is
@@ -292,13 +307,14 @@ QCoro::Task<> Startupimport(Listexchange *lists) {
 namespace {
 // The settings of the run: the file's, with --set applied and saved as the dialog saves them.
 // The exit status when they cannot be had.
-std::optional<int> Preparesettings(const Commandoptions &options, const QString &file, Plainsettings &settings) {
+std::optional<int> Preparesettings(const Commandoptions &options, const QString &file,
+                                   Plainsettings &settings) {
     const bool present = Readsettingsfile(file, settings);
     if (!present && options.sets.isEmpty()) {
         Printline(stderr, QStringLiteral("orbelindownloader: ") +
-                              QCoreApplication::translate("Commandline",
-                                                          "keine Einstellungen in %1; bitte zuerst im "
-                                                          "Programmfenster einstellen (Strg+E) oder mit --set")
+                              QCoreApplication::translate(
+                                  "Commandline", "keine Einstellungen in %1; bitte zuerst im "
+                                                 "Programmfenster einstellen (Strg+E) oder mit --set")
                                   .arg(file));
         return Exitusage;
     }
@@ -427,6 +443,6 @@ int Runcommandline(int argc, char *argv[]) {
         return dialogs.errors > 0 ? Exitusage : Exitok;
     const int status = Exitstatusof(run.Tally());
     if (options.quiet && status != Exitok)
-        Printline(stderr, view.Summarytext());
+        view.Tellfailures();
     return status;
 }

@@ -33,6 +33,8 @@ void Torbelindownloader::Showpending() {
         Status2->setText(*pending.status2);
     Status->Showchanges();
     if (pending.tally && m_tallying) {
+        // A walk that follows the server grows as it goes.
+        Runprogress->setMaximum(int(std::min<qint64>(Tally().total, INT_MAX)));
         Runprogress->setValue(int(std::min<qint64>(Tally().done, INT_MAX)));
         Showtally();
     }

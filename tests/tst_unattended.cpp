@@ -121,7 +121,10 @@ private slots:
         fixture.server.Serve(Serverdir + Imagename(u'N', 4), answer);
         QCOMPARE(fixture.Run({"--run", "nac", "--quiet"}), status);
         QCOMPARE(Inivalue(fixture, "telestart"), start);
+        // Quiet: a run with failures tells them, and its summary, on the error output.
         QCOMPARE(fixture.err.isEmpty(), status == Exitok);
+        QCOMPARE(fixture.err.startsWith(QStringLiteral("N00000004.jpg ")), status != Exitok);
+        QCOMPARE(fixture.out, QString());
 
         // Mended and grown: the next night stores what the first could not.
         fixture.server.Serve(Serverdir + Imagename(u'N', 4), Answer::Image(Jpegofsize(7004)));

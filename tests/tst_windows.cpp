@@ -213,6 +213,7 @@ private slots:
         QCOMPARE(server.Requests().last().path, QByteArray("/raw/N00000025.jpg")); // 6 to 25 missing
         QCOMPARE(settings.ValueInt(Number::Teleend), 25);
         QVERIFY(window.Runtext->text().startsWith(QStringLiteral("Fertig: 25 von 25")));
+        QCOMPARE(window.Runprogress->maximum(), 25);
     }
 
     void menuTitlesInOrder() {
