@@ -40,6 +40,13 @@ Downloader::Downloader(Http &http, Statusview &view, Dialogs &dialogs, Settingsv
 Downloader::~Downloader() = default;
 
 namespace {
+// Where a range walk stands: the folder of its address, and how far a place lies above its
+// number (a follow walk that moves to the next directory goes on there with lower numbers).
+struct Rangewalk {
+    QString folder;
+    qint64 shift = 0;
+};
+
 void Putinorder(Settingsvalues &settings, Number start, Number end) {
     const int first = settings.ValueInt(start);
     const int last = settings.ValueInt(end);
@@ -327,12 +334,6 @@ QCoro::Task<> Downloader::Downloadrange(Camera camera, int follow) {
     const qint64 end = m_settings.ValueInt(endfield);
 
     m_settings.Normalize();
-    // Where the walk stands: the folder of its address, and how far a place lies above its
-    // number (a follow walk that moves to the next directory goes on there with lower numbers).
-    struct Rangewalk {
-        QString folder;
-        qint64 shift = 0;
-    };
     auto walkstate = std::make_shared<Rangewalk>();
     walkstate->folder = Targetfolder(Downloadfolder(m_settings), m_settings);
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda, no parameter
