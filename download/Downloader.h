@@ -26,8 +26,8 @@ class Statusview;
 // and asks the person through the dialogs. A run without a download folder (or, where it
 // needs one, a server address) does not start: an error box says what to set.
 //
-// The range run lives here, the whole-directory walk in Wholedirectory.cpp and gap filling in
-// Gapfilling.cpp. Coroutine parameters are values or pointers, never references.
+// The range walk lives in Rangewalk.cpp, the whole-directory walk in Wholedirectory.cpp and
+// gap filling in Gapfilling.cpp. Coroutine parameters are values or pointers, never references.
 class Downloader {
     Q_DECLARE_TR_FUNCTIONS(Downloader)
 

@@ -504,7 +504,7 @@ private slots:
             QVERIFY(!QCoro::waitFor(dialog.FormClose()));
             window = files();
         }
-        for (const QString &extension : {".ini", ".list", ".verz", ".bak", ".erg"})
+        for (const char *extension : {".ini", ".list", ".verz", ".bak", ".erg"})
             QFile::remove(Companion(extension));
 
         Plainsettings settings;
