@@ -1,6 +1,6 @@
 #pragma once
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <optional>
@@ -12,13 +12,13 @@
 
 // The exit statuses of a command-line run.
 enum Exitstatus : int {
-    Exitok = 0,       // the run ended without a failure
-    Exitfailures = 1, // some images failed
-    Exitusage = 2,    // wrong options, or settings a run cannot use (no folder, no URL)
-    Exitstopped = 3,  // SIGINT or SIGTERM ended it after the current image
-    Exitlocked = 4,   // another program works on the same settings folder
-    Exitnetwork = 5,  // some images failed because the server gave no answer (and none locally)
-    Exitlocal = 6,    // some images failed on the disk or in the folder
+    Exitok = 0,        // the run ended without a failure
+    Exitfailures = 1,  // some images failed
+    Exitusage = 2,     // wrong options, or settings a run cannot use (no folder, no URL)
+    Exitstopped = 3,   // SIGINT or SIGTERM ended it after the current image
+    Exitlocked = 4,    // another program works on the same settings folder
+    Exitnetwork = 5,   // some images failed because the server gave no answer (and none locally)
+    Exitlocal = 6,     // some images failed on the disk or in the folder
     Exitratelimit = 7, // the server asked to wait longer than a run waits, or too often
 };
 
