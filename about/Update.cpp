@@ -119,6 +119,7 @@ QCoro::Task<Updatecheck::Serverversion> Updatecheck::Readservernumber() {
         co_return version;
     }
     version.number = Servernumber(text);
+    version.digits = Serverdigits(text);
     if (!version.number)
         version.failure = m_texts.unreadable;
     co_return version;
@@ -144,17 +145,18 @@ QCoro::Task<> Updatecheck::Run() {
         co_await m_dialogs.Tell(Dialogs::Kind::Information, m_texts.connection + u'\r' + server.failure);
         co_return;
     }
-    if (Sameversion(own, *server.number)) {
+    if (Sameversion(own, server.digits)) {
         co_await m_dialogs.Tell(Dialogs::Kind::Information, m_texts.nonewer);
         co_return;
     }
-    const bool upgrade =
-        co_await m_dialogs.Ask(m_texts.offer.arg(Versionshown(own), Versionshown(*server.number)));
+    const QString ownshown = Versionshown(own);
+    const QString servershown = Versionshown(*server.number, QLocale(), Versiondecimals(server.digits));
+    const bool upgrade = co_await m_dialogs.Ask(m_texts.offer.arg(ownshown, servershown));
     if (upgrade)
-        co_await Fetcharchive(own, *server.number);
+        co_await Fetcharchive(ownshown, servershown);
 }
 
-QCoro::Task<> Updatecheck::Fetcharchive(double own, double server) {
+QCoro::Task<> Updatecheck::Fetcharchive(QString own, QString server) {
     const Http::Progress progress = [this](qint64 count) { httpWork(count); };
     std::optional<QString> saved;
     std::optional<QString> failure;
@@ -220,6 +222,5 @@ QCoro::Task<> Updatecheck::Fetcharchive(double own, double server) {
     // The desktop opens the archive with its archive program; nothing from it is run here.
     if (!m_opener || !m_opener(QUrl::fromLocalFile(*saved)))
         co_await m_dialogs.Tell(Dialogs::Kind::Information, m_texts.nounzip);
-    co_await m_dialogs.Tell(Dialogs::Kind::Information,
-                            m_texts.closing.arg(Versionshown(own), Versionshown(server)));
+    co_await m_dialogs.Tell(Dialogs::Kind::Information, m_texts.closing.arg(own, server));
 }

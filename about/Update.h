@@ -64,10 +64,11 @@ private:
     // The number of the server's version file, or why there is none.
     struct Serverversion {
         std::optional<double> number;
+        QByteArray digits; // as the file writes the number
         QString failure;
     };
     QCoro::Task<Serverversion> Readservernumber();
-    QCoro::Task<> Fetcharchive(double own, double server);
+    QCoro::Task<> Fetcharchive(QString own, QString server);
     void httpWork(qint64 count);
     void Showstatus(const QString &text);
     void Transferring(bool transferring);

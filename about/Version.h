@@ -26,9 +26,14 @@ QString Zipname(const QString &programpath);
 // The number a version file begins with: its leading run of digits and commas, the comma as
 // decimal separator ("1,04" is 1.04; "1.04" is 1). Nothing when that run is empty or no number.
 std::optional<double> Servernumber(const QByteArray &text);
-// Whether two version numbers are the same two-decimal version (1.14 from major 1 and minor
-// 14 is the 1,14 of a version file, whatever the last bit of either double).
-bool Sameversion(double one, double other);
-// A version number as the boxes show it: two decimals, the locale's decimal separator, no
-// thousands separators.
-QString Versionshown(double number, const QLocale &locale = QLocale());
+// The leading run of digits and commas of a version file, as Servernumber reads it.
+QByteArray Serverdigits(const QByteArray &text);
+// Whether the program's own number (major + minor / 100, so at most two decimals) is the
+// number a version file's digits write, compared as decimal numbers: 1,03 and 1,030 are 1.03,
+// 1,001 is not 1,00 (whatever the last bit of a double).
+bool Sameversion(double own, const QByteArray &serverdigits);
+// A version number as the boxes show it: at least two decimals (more where the version file
+// writes more), the locale's decimal separator, no thousands separators.
+QString Versionshown(double number, const QLocale &locale = QLocale(), int decimals = 2);
+// The decimals a version file's digits write after the comma.
+int Versiondecimals(const QByteArray &serverdigits);

@@ -14,4 +14,5 @@ void Registry::Mark(Camera camera, qint64 number, bool mark) {
 void Registry::Clear() {
     m_narray.fill('\0');
     m_warray.fill('\0');
+    Onlytree.clear();
 }

@@ -2,6 +2,7 @@
 #include "base/Imagenames.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 // The known-image registry: one byte per image number 0 to 1,000,000 for each camera.
@@ -26,6 +27,11 @@ public:
     const QByteArray &Flags(Camera camera) const { return camera == Camera::Nac ? m_narray : m_warray; }
 
     static bool Inrange(qint64 number) { return Inimagerange(number); }
+
+    // After a directory-information export: the tree whose images alone are unknown (every
+    // other number counts as known, so the runs fetch only that tree's numbers); empty
+    // otherwise. Clear (every import, "Ignoriere Datei") ends it.
+    QString Onlytree;
 
 private:
     QByteArray m_narray;

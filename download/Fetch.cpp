@@ -271,10 +271,12 @@ QCoro::Task<Fetchresult> Fetcher::Fetch(Http *client, Fetchorder order, std::sha
             result.page = true;
             co_return result;
         }
-        if (answer.received != result.filelen)
+        // The body is judged by its own answer's length: HEAD's decides the size window only,
+        // the file receives what the GET delivers.
+        if (answer.contentlength >= 0 && answer.received != answer.contentlength)
             throw Error(QStringLiteral("%1 Bytes empfangen, angekündigt waren %2 Bytes: nicht gespeichert")
                             .arg(answer.received)
-                            .arg(result.filelen));
+                            .arg(answer.contentlength));
         std::unique_ptr<Fetchedbody> made = body.Take();
         // The wait for the disk while the body may still wait for its turn, not in it.
         co_await made->Sync();

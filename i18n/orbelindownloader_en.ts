@@ -741,6 +741,10 @@ Violet: missing on the server, or error</translation>
         <source>Lädt ab der WAC Startnummer über die Endnummer hinaus, bis %1 Nummern in Folge fehlen, dann im nächsten nummerierten Serververzeichnis weiter</source>
         <translation>Downloads from the WAC start number past the end number until %1 numbers in a row are missing, then goes on in the next numbered server directory</translation>
     </message>
+    <message>
+        <source>Downloads laden nur die Nummern aus %1, bis zu einem Import oder Neustart</source>
+        <translation>Downloads fetch only the numbers found in %1, until an import or a restart</translation>
+    </message>
 </context>
 <context>
     <name>Tprotokollfenster</name>

@@ -55,17 +55,6 @@ QString Listfilter() {
 }
 
 // Puts the registry back as it was when the keeper goes.
-class Registrykeeper {
-public:
-    explicit Registrykeeper(Registry &registry) : m_registry(registry), m_saved(registry) {}
-    ~Registrykeeper() { m_registry = m_saved; }
-    Registrykeeper(const Registrykeeper &) = delete;
-    Registrykeeper &operator=(const Registrykeeper &) = delete;
-
-private:
-    Registry &m_registry;
-    const Registry m_saved;
-};
 } // namespace
 
 Listexchange::Listexchange(Registry &registry, Settingsvalues &settings, Dialogs &dialogs)
@@ -185,12 +174,12 @@ QCoro::Task<> Listexchange::Exportinformation() {
         co_await m_dialogs.Choosefolder(tr("Verzeichnis wählen"), root, root);
     if (!chosen)
         co_return;
-    // The files are made in the registry; whatever ends the export, the next run skips what it
-    // skipped before.
-    const Registrykeeper keeper(m_registry);
+    // The files are made in the registry, and it keeps them, whatever ends the export: until an
+    // import or a restart the runs fetch only the numbers of that tree.
     m_registry.Flags(Camera::Nac).fill('\1');
     m_registry.Flags(Camera::Wac).fill('\1');
     const QString folder = Appendchar(*chosen, QDir::separator());
+    m_registry.Onlytree = folder;
     int highestnac = 0, highestwac = 0;
     {
         Busypointer busy(m_dialogs);

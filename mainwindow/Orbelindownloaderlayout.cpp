@@ -112,6 +112,12 @@ void Torbelindownloader::Buildcontrols() {
     statusBar()->addWidget(Runprogress);
     statusBar()->addWidget(Runstate, 1);
     statusBar()->addWidget(Runtext, 1);
+    // While a directory-information export holds the registry: what the runs fetch.
+    Registrynote = new QLabel(this);
+    Registrynote->setObjectName(QStringLiteral("Registrynote"));
+    Registrynote->setWordWrap(true);
+    Registrynote->hide();
+    statusBar()->addPermanentWidget(Registrynote);
 }
 
 QAction *Torbelindownloader::Additem(QMenu *menu, const char *name, const QString &caption,

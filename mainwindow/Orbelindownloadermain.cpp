@@ -33,6 +33,7 @@ Torbelindownloader::Torbelindownloader(QWidget *parent) : QMainWindow(parent) {
     connect(&m_frame, &QTimer::timeout, this, &Torbelindownloader::Showpending);
     connect(&m_run, &Runcontrol::Finished, this, [this] {
         Showpending(); // what the run reported last is on the screen when it ends
+        Showregistry();
         // A long run ends while the person works elsewhere: they hear of it.
         if (!isActiveWindow() && !m_run.Closerequested() && Runtext->isVisible())
             Desktopnote(this, windowTitle(),
@@ -83,8 +84,18 @@ QString Torbelindownloader::Idlehint() {
     return tr("Einstellungen öffnen (Strg+E): Server-URL und Download-Verzeichnis wählen");
 }
 
+void Torbelindownloader::Showregistry() {
+    const QString tree = m_run.Knownimages().Onlytree;
+    Registrynote->setText(tree.isEmpty() ? QString()
+                                         : tr("Downloads laden nur die Nummern aus %1, bis zu einem Import "
+                                              "oder Neustart")
+                                               .arg(QDir::toNativeSeparators(tree)));
+    Registrynote->setVisible(!tree.isEmpty());
+}
+
 void Torbelindownloader::Normalermodus1Click() {
     m_run.Knownimages().Clear();
+    Showregistry();
 }
 
 void Torbelindownloader::Cancelbutclick() {

@@ -102,6 +102,7 @@ public:
     QProgressBar *Runprogress = nullptr;
     Captionlabel *Runstate = nullptr; // counts and time while a run is active
     QLabel *Runtext = nullptr;        // the summary of the last run
+    QLabel *Registrynote = nullptr;   // the runs fetch only an exported tree's numbers
     const Runtally &Tally() const { return m_run.Tally(); }
 
 signals:
@@ -118,7 +119,9 @@ signals:
     // The window has closed for good: the program ends.
     void Closedforgood();
     // A protocol line was written; colour is invalid for lines that report no outcome.
-    void Protocolappended(const QString &line, const QColor &colour);
+    // A protocol line with its outcome's colour and word (for a screen reader; empty for a line
+    // that reports no outcome).
+    void Protocolappended(const QString &line, const QColor &colour, const QString &outcome);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -143,6 +146,8 @@ private:
     // frame shows at once; the end of a run shows whatever still waits.
     void Showsoon();
     void Showpending();
+    // The status bar says while the registry holds an exported tree's picture.
+    void Showregistry();
     static constexpr int Frameinterval = 16; // milliseconds
     struct Pendingdisplay {
         std::optional<QString> downloadurl;
@@ -154,7 +159,8 @@ private:
     QTimer m_frame;
     QElapsedTimer m_lastshown;
 
-    bool m_tallying = false; // between Runbegin and Runend
+    bool m_tallying = false;                  // between Runbegin and Runend
+    std::optional<Outcomekind> m_lineoutcome; // the outcome whose protocol line comes next
     bool m_hinting = false;
     Settingsvalues *m_settings = nullptr;
     Windowdialogs m_boxes{this};

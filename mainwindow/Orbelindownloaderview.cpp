@@ -6,6 +6,7 @@
 #include "forms/Captionlabel.h"
 #include "mainwindow/Statusstrip.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -72,11 +73,13 @@ void Torbelindownloader::Protocol(const QString &line) {
 }
 
 void Torbelindownloader::Protocol(const QString &line, const QColor &colour) {
-    emit Protocolappended(line, colour);
+    const std::optional<Outcomekind> kind = std::exchange(m_lineoutcome, std::nullopt);
+    emit Protocolappended(line, colour, kind ? Outcomeword(*kind) : QString());
 }
 
 void Torbelindownloader::Outcome(int row, const QString &name, Outcomekind kind, Failurecause) {
     Status->Note(row, name, kind);
+    m_lineoutcome = kind; // its protocol line follows
 }
 
 void Torbelindownloader::Runbegin(qint64 total) {
@@ -116,6 +119,13 @@ void Torbelindownloader::Runend() {
                       : part.text.toHtmlEscaped());
     Runtext->setTextFormat(Qt::RichText);
     Runtext->setText(parts.join(QStringLiteral(" · ")));
+    // A screen reader hears the end of the run: an alert on the summary, which it reads.
+    QStringList spoken;
+    for (const Runtally::Part &part : Tally().Summary())
+        spoken << part.text;
+    Runtext->setAccessibleDescription(spoken.join(QStringLiteral(" · ")));
+    QAccessibleEvent alert(Runtext, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void Torbelindownloader::Runnote(const QString &note) {

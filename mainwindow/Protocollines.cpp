@@ -17,6 +17,8 @@ QVariant Protocollines::data(const QModelIndex &index, int role) const {
         if (line.colour.isValid() && Tint)
             return QBrush(Tint(line.colour));
         return {};
+    case Qt::AccessibleDescriptionRole:
+        return line.outcome.isEmpty() ? QVariant() : QVariant(line.outcome);
     case Qt::UserRole:
         return line.colour.isValid() ? QVariant(line.colour) : QVariant();
     default:

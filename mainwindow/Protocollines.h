@@ -13,12 +13,14 @@ class Protocollines : public QAbstractListModel {
 public:
     struct Line {
         QString text;
-        QColor colour; // invalid: untinted
+        QColor colour;   // invalid: untinted
+        QString outcome; // the outcome's word, for a screen reader: the colour it cannot see
     };
     explicit Protocollines(QObject *parent = nullptr) : QAbstractListModel(parent) {}
 
     int rowCount(const QModelIndex &parent = {}) const override;
-    // The text, the background tint of its colour (Tint) and, as Qt::UserRole, the colour.
+    // The text, the background tint of its colour (Tint), its outcome's word as the accessible
+    // description and, as Qt::UserRole, the colour.
     QVariant data(const QModelIndex &index, int role) const override;
 
     void Add(const QList<Line> &lines);

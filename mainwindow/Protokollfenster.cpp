@@ -58,8 +58,8 @@ Tprotokollfenster::Tprotokollfenster(QWidget *parent) : QDialog(parent) {
     resize(640, 420);
 }
 
-void Tprotokollfenster::Append(const QString &line, const QColor &colour) {
-    m_pending.append(Protocollines::Line{line, colour});
+void Tprotokollfenster::Append(const QString &line, const QColor &colour, const QString &outcome) {
+    m_pending.append(Protocollines::Line{line, colour, outcome});
     if (!std::exchange(m_flushqueued, true))
         QMetaObject::invokeMethod(this, &Tprotokollfenster::Flush, Qt::QueuedConnection);
 }

@@ -22,7 +22,7 @@ public:
 
     // Adds a line at the end (shown from the next turn of the event loop); an invalid colour
     // leaves it untinted.
-    void Append(const QString &line, const QColor &colour);
+    void Append(const QString &line, const QColor &colour, const QString &outcome = QString());
     const Protocollines &Model() const { return *m_model; }
     // The selected lines, one per line (all lines when none is selected), to the clipboard.
     void Copylines();

@@ -187,24 +187,13 @@ void Teinstellungsformular::Buildcontrols() {
     Bitbtn1->setMinimumSize(79, 27);
     connect(Bitbtn1, &QPushButton::clicked, this, &Teinstellungsformular::Bitbtn1Click);
 
-    // The designed order, each button after its field.
-    setTabOrder(Url, Verzeichnis);
-    setTabOrder(Verzeichnis, Speedbutton1);
-    setTabOrder(Speedbutton1, Telestart);
-    setTabOrder(Telestart, Suchetele);
-    setTabOrder(Suchetele, Speedbutton2);
-    setTabOrder(Speedbutton2, Teleend);
-    setTabOrder(Teleend, Wwstart);
-    setTabOrder(Wwstart, Sucheww);
-    setTabOrder(Sucheww, Speedbutton3);
-    setTabOrder(Speedbutton3, Wwend);
-    setTabOrder(Wwend, Urlmap);
-    setTabOrder(Urlmap, Kleiner);
-    setTabOrder(Kleiner, Groesser);
-    setTabOrder(Groesser, Bitbtn1);
-    setTabOrder(Bitbtn1, timeout);
-    setTabOrder(timeout, Verbindungen);
-    setTabOrder(Verbindungen, Lueckenserver);
+    // The designed order; the added fields and the icon buttons after it, so that Tab from a
+    // field reaches the next field as designed.
+    const QList<QWidget *> chain{Url,           Verzeichnis,  Telestart, Teleend,      Wwstart, Wwend,
+                                 Urlmap,        Kleiner,      Groesser,  Bitbtn1,      timeout, Verbindungen,
+                                 Lueckenserver, Speedbutton1, Suchetele, Speedbutton2, Sucheww, Speedbutton3};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void Teinstellungsformular::Buildlayout() {

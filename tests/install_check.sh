@@ -12,7 +12,9 @@ for file in bin/orbelindownloader \
   share/icons/hicolor/scalable/apps/orbelindownloader.svg \
   share/icons/hicolor/48x48/apps/orbelindownloader.png \
   share/icons/hicolor/256x256/apps/orbelindownloader.png \
-  share/man/man1/orbelindownloader.1 \
+  share/man/man1/orbelindownloader.1.gz \
+  share/doc/orbelindownloader/copyright \
+  share/doc/orbelindownloader/changelog.gz \
   lib/systemd/user/orbelindownloader.service \
   lib/systemd/user/orbelindownloader.timer; do
   [ -f "$prefix/$file" ] || { echo "missing: $file"; exit 1; }

@@ -54,6 +54,9 @@ void Script(Scriptedserver &server) {
     serve(15, cut);
     serve(17, Answer::Status("HTTP/1.1 302 Found"));
     serve(19, Answer::Image(Jpegofsize(150000))); // a large body
+    Answer longer = Answer::Image(Jpegofsize(12000));
+    longer.headannounced = 10000; // HEAD says less than the GET truly delivers: it is stored
+    serve(24, longer);
     Answer unannounced = Answer::Image(Jpegofsize(9100));
     unannounced.contentlength = false; // no length: the body ends with the connection
     unannounced.keepalive = false;
@@ -144,6 +147,7 @@ private slots:
         QCOMPARE(m_single.lines.size(), 30);
         QVERIFY(m_single.lines.contains(
             "N00000010.jpg Zeitüberschreitung: keine Antwort vom Server innerhalb von 300 ms"));
+        QVERIFY(m_single.lines.contains("Nur HTML: N00000024.jpg (12000) Bytes"));
     }
 
     void severalConnectionsShowWhatOneShows_data() {
@@ -238,15 +242,12 @@ private slots:
         QCOMPARE(parallel.picture, single.picture);
     }
 
-    // HEAD and GET that disagree on the length: one connection believes HEAD and refuses the
-    // body; one GET per image sees only its own answer, which is whole.
+    // HEAD and GET that disagree on the length: the body is judged by the GET's own length on
+    // any number of connections (HEAD's decides the size window only).
     void headAndGetThatDisagree_data() {
         QTest::addColumn<int>("connections");
         QTest::addColumn<QString>("line");
-        QTest::newRow("HEAD, then GET")
-            << 1
-            << "N00000001.jpg 9000 Bytes empfangen, angekündigt waren 9500 Bytes: "
-               "nicht gespeichert";
+        QTest::newRow("HEAD, then GET") << 1 << "Nur HTML: N00000001.jpg (9000) Bytes";
         QTest::newRow("one GET") << 4 << "Nur HTML: N00000001.jpg (9000) Bytes";
     }
     void headAndGetThatDisagree() {
@@ -259,7 +260,7 @@ private slots:
         fixture.settings.setValueInt(Number::Teleend, 1);
         const Seen seen = fixture.Run();
         QCOMPARE(seen.lines, QStringList{line});
-        QCOMPARE(seen.files.contains("Bilder/" + Name(1)), connections > 1);
+        QCOMPARE(seen.files.value("Bilder/" + Name(1)), Jpegofsize(9000));
     }
 
     // Over HTTPS with HTTP/2 (nginx): one connection asks HEAD and GET over HTTP/1.1 as

@@ -83,13 +83,18 @@ private slots:
         QTest::newRow("an image of another type is written, then fails to show")
             << Answer::Image(Png(100, 100) + QByteArray(8000, '\0'), "image/png") << Outcome::Failed << "" << true << Stored::Body << 2;
         Answer shortbody = Answer::Image(QByteArray(10, '\xFF'));
-        shortbody.headannounced = 47000;
-        QTest::newRow("a body shorter than announced is a failure and is not stored")
-            << shortbody << Outcome::Failed << Name + " 10 Bytes empfangen, angekündigt waren 47000 Bytes: nicht gespeichert" << true << Stored::Old << 2;
+        shortbody.announced = 47000; // the GET's own length: the body breaks off before it
+        shortbody.keepalive = false;
+        QTest::newRow("a body shorter than its GET announced is a failure and is not stored")
+            << shortbody << Outcome::Failed << "" << true << Stored::Old << 2;
         Answer longbody = Answer::Image(Jpegofsize(20000));
         longbody.headannounced = 10000;
-        QTest::newRow("a body longer than announced is a failure and is not stored")
-            << longbody << Outcome::Failed << Name + " 20000 Bytes empfangen, angekündigt waren 10000 Bytes: nicht gespeichert" << true << Stored::Old << 2;
+        QTest::newRow("a GET longer than its HEAD is stored as the GET delivers it")
+            << longbody << Outcome::Stored << "Nur HTML: " + Name + " (20000) Bytes" << true << Stored::Body << 2;
+        Answer shorterget = Answer::Image(Jpegofsize(9000));
+        shorterget.headannounced = 9500;
+        QTest::newRow("a GET shorter than its HEAD, whole by its own length, is stored")
+            << shorterget << Outcome::Stored << "Nur HTML: " + Name + " (9000) Bytes" << true << Stored::Body << 2;
         Answer cut = Answer::Image(Jpegofsize(50000));
         cut.closeafter = 20000;
         QTest::newRow("a connection closed mid-body is a failure and writes nothing")

@@ -246,10 +246,13 @@ private slots:
         // The WAC dialog starts with the NAC file's name; saving over it would ask first.
         QCOMPARE(asked.value(2).texts.mid(0, 3),
                  (QStringList{"WAC Datei speichern", fixture.folder("Info"), "nac.bin"}));
-        // The files were made in the registry, which is as it was afterwards: the next run
-        // skips what it skipped before.
-        QCOMPARE(fixture.registry.Flags(Camera::Nac), Registry().Flags(Camera::Nac));
-        QCOMPARE(fixture.registry.Flags(Camera::Wac), Registry().Flags(Camera::Wac));
+        // The files were made in the registry, which keeps them: the runs fetch only the tree's
+        // numbers until an import.
+        QVERIFY(!fixture.registry.Known(Camera::Nac, 3));
+        QVERIFY(!fixture.registry.Known(Camera::Nac, 7));
+        QVERIFY(fixture.registry.Known(Camera::Nac, 4));
+        QVERIFY(fixture.registry.Known(Camera::Wac, 4));
+        QCOMPARE(fixture.registry.Onlytree, fixture.folder("Bilder/Sammlung/"));
 
         fixture.dialogs.asked.clear();
         fixture.Answer({nacfile, wacfile});
@@ -261,6 +264,7 @@ private slots:
         QVERIFY(fixture.registry.Known(Camera::Nac, 4));
         QVERIFY(!fixture.registry.Known(Camera::Nac, 7));
         QVERIFY(!fixture.registry.Known(Camera::Nac, 8)); // beyond the file: fetched
+        QCOMPARE(fixture.registry.Onlytree, QString());   // the import ended the export's picture
         QCOMPARE(fixture.dialogs.asked.value(0).texts.mid(0, 2),
                  (QStringList{"NAC Liste importieren", Programfolders().Programfolder}));
         QCOMPARE(fixture.Told(Box::Information),
@@ -279,28 +283,35 @@ private slots:
         QVERIFY(!fixture.registry.Known(Camera::Nac, 4));
     }
 
-    void theInformationExportLeavesTheRegistryAsItWas_data() {
+    // The registry keeps the tree's inverted picture however the export ends: every number is
+    // known but the tree's images.
+    void theInformationExportKeepsTheTreesPicture_data() {
         QTest::addColumn<QStringList>("answers"); // relative to the folder; "" cancels
         QTest::newRow("both files written") << QStringList{"Bilder", "Info/nac.bin", "Info/wac.bin"};
         QTest::newRow("both save dialogs cancelled") << QStringList{"Bilder"};
         QTest::newRow("the NAC file cannot be written") << QStringList{"Bilder", "Info/blocked.bin"};
     }
-    void theInformationExportLeavesTheRegistryAsItWas() {
+    void theInformationExportKeepsTheTreesPicture() {
         QFETCH(QStringList, answers);
         Fixture fixture;
         fixture.folder.Write("Bilder/N00000004.jpg");
         fixture.folder.Write("Bilder/W00000008.jpg");
         fixture.folder.Makefolder("Info/blocked.bin"); // a folder in the way
-        fixture.registry.Mark(Camera::Nac, 2, true);
-        fixture.registry.Mark(Camera::Wac, 12, true);
-        const Registry before = fixture.registry;
+        fixture.registry.Mark(Camera::Nac, 2, false);
         for (const QString &answer : answers)
             fixture.dialogs.answers << fixture.folder(answer);
         QCoro::waitFor(fixture.lists.Exportinformation());
-        QCOMPARE(fixture.Told(Box::Error).size(),
-                 answers.contains(QStringLiteral("Info/blocked.bin")) ? 1 : 0);
-        QCOMPARE(fixture.registry.Flags(Camera::Nac), before.Flags(Camera::Nac));
-        QCOMPARE(fixture.registry.Flags(Camera::Wac), before.Flags(Camera::Wac));
+        const bool blocked = answers.contains(QStringLiteral("Info/blocked.bin"));
+        QCOMPARE(fixture.Told(Box::Error).size(), blocked ? 1 : 0);
+        QVERIFY(!fixture.registry.Known(Camera::Nac, 4));
+        QVERIFY(fixture.registry.Known(Camera::Nac, 2));
+        QVERIFY(fixture.registry.Known(Camera::Nac, 5));
+        // The WAC tree is marked once the NAC file is written.
+        QCOMPARE(fixture.registry.Known(Camera::Wac, 8), blocked);
+        QVERIFY(fixture.registry.Known(Camera::Wac, 12));
+        QCOMPARE(fixture.registry.Onlytree, fixture.folder("Bilder/"));
+        fixture.registry.Clear(); // "Ignoriere Datei", as every import begins
+        QCOMPARE(fixture.registry.Onlytree, QString());
     }
 
     void informationImport_data() {

@@ -2,6 +2,7 @@
 #include "collection/Protocol.h"
 #include "collection/Registry.h"
 #include "download/Downloader.h"
+#include "lists/Listexchange.h"
 #include "support/Fixtures.h"
 #include "support/Runfixture.h"
 
@@ -399,6 +400,26 @@ private slots:
         QCOMPARE(fixture.Lines().value(0), QStringLiteral("Nur HTML: N01000001.jpg (8001) Bytes"));
         for (int number = 1000001; number <= 1000004; ++number)
             QVERIFY(fixture.folder.Exists("Bilder/" + Imagename(u'N', number)));
+    }
+
+    // After a directory-information export the registry holds the tree's inverted picture: a
+    // range run fetches exactly the numbers whose images lie in that tree.
+    void aDirectoryInformationExportLimitsTheRuns() {
+        Fixture fixture;
+        for (int number = 1; number <= 8; ++number)
+            fixture.Image(Imagename(u'N', number));
+        fixture.folder.Write("Sammlung/N00000003.jpg", "x");
+        fixture.folder.Write("Sammlung/sub/N00000007.jpg", "x");
+        Listexchange lists(fixture.registry, fixture.settings, fixture.dialogs);
+        fixture.dialogs.answers = {fixture.folder("Sammlung")}; // both save dialogs cancelled
+        QCoro::waitFor(lists.Exportinformation());
+        fixture.Range(Number::Telestart, 1, Number::Teleend, 8);
+        fixture.Run(Camera::Nac);
+        QStringList asked;
+        for (const Scriptedserver::Request &request : fixture.server.Requests())
+            if (request.method == "GET")
+                asked << QString::fromUtf8(request.path);
+        QCOMPARE(asked, (QStringList{Serverdir + "N00000003.jpg", Serverdir + "N00000007.jpg"}));
     }
 
     void numbersBeyondTheRegistryAskTheDisk() {

@@ -136,6 +136,10 @@ private slots:
         QTest::newRow("1.14 is the same version as 1,14, whatever the last bit")
             << QByteArray("1,14") << 1 + 14 / 100.0
             << "Derzeit befindet sich keine aktuellere Version auf dem Server";
+        QTest::newRow("1,001 is another version than 1,00")
+            << QByteArray("1,001") << 1.0 << "Version 1,00, auf dem Server ist 1,001.\rAktualisieren?";
+        QTest::newRow("1,030 is 1,03")
+            << QByteArray("1,030") << 1.03 << "Derzeit befindet sich keine aktuellere Version auf dem Server";
         QTest::newRow("a version file of 2 MB is read from its start")
             << QByteArray("1,05\r\n") + QByteArray(2 * 1024 * 1024, 'x') << 1.03
             << "Version 1,03, auf dem Server ist 1,05.\rAktualisieren?";
@@ -163,9 +167,10 @@ private slots:
                 const double own = Versionnumber(Programversion{major, minor, 0, 0});
                 const QByteArray file =
                     QByteArray::number(major) + ',' + QByteArray::number(minor).rightJustified(2, '0');
-                const std::optional<double> server = Servernumber(file);
-                QVERIFY2(server && Sameversion(own, *server), file.constData());
-                QVERIFY2(!Sameversion(own, *server + 0.01), file.constData());
+                QVERIFY2(Sameversion(own, file), file.constData());
+                QVERIFY2(Sameversion(own, file + '0'), file.constData());
+                QVERIFY2(!Sameversion(own, file + '1'), file.constData());
+                QVERIFY2(!Sameversion(own + 0.01, file), file.constData());
             }
         }
     }

@@ -216,6 +216,34 @@ private slots:
         QCOMPARE(window.Runprogress->maximum(), 25);
     }
 
+    // A screen reader hears a run's end (an alert on the summary, its description) and each
+    // protocol line's outcome, which the line's colour alone tells the eye.
+    void aScreenReaderHearsTheOutcomes() {
+        Pointsettingsat(m_folder->path());
+        Scriptedserver server;
+        server.Serve("/raw/N00000001.jpg", Answer::Image(Jpeg(1024, 1024)));
+        Torbelindownloader window;
+        Teinstellungsformular settings(&window);
+        Pointat(window, settings, server, 2);
+        QSignalSpy appended(&window, &Torbelindownloader::Protocolappended);
+        QSignalSpy finished(&window, &Torbelindownloader::Runfinished);
+        window.findChild<QAction *>("Nacbilder")->trigger();
+        QVERIFY(finished.wait(10000));
+        // The summary the end's alert carries (the offscreen platform passes no events on).
+        QVERIFY2(window.Runtext->accessibleDescription().startsWith(QStringLiteral("Fertig: 2 von 2")),
+                 qPrintable(window.Runtext->accessibleDescription()));
+        QStringList words;
+        for (const QList<QVariant> &line : appended)
+            words << line.at(2).toString();
+        // Start, Verzeichnis, URL, the stored image, the missing one, Ende.
+        QCOMPARE(words, (QStringList{"", "", "", "gespeichert", "fehlt auf dem Server", ""}));
+        Tprotokollfenster protocol;
+        protocol.Append(appended.at(3).at(0).toString(), appended.at(3).at(1).value<QColor>(), words[3]);
+        QTRY_COMPARE(protocol.Model().rowCount(), 1);
+        QCOMPARE(protocol.Model().data(protocol.Model().index(0), Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("gespeichert"));
+    }
+
     void menuTitlesInOrder() {
         Torbelindownloader window;
         QStringList titles;
@@ -532,13 +560,14 @@ private slots:
         Teinstellungsformular settings;
         settings.show();
         QVERIFY(QTest::qWaitForWindowActive(&settings));
-        // The designed order, each button after its field.
-        const QList<QWidget *> order = {settings.Url,          settings.Verzeichnis, settings.Speedbutton1,
-                                        settings.Telestart,    settings.Suchetele,   settings.Speedbutton2,
-                                        settings.Teleend,      settings.Wwstart,     settings.Sucheww,
-                                        settings.Speedbutton3, settings.Wwend,       settings.Urlmap,
-                                        settings.Kleiner,      settings.Groesser,    settings.Bitbtn1,
-                                        settings.timeout,      settings.Verbindungen};
+        // The designed order (a URL, Tab, a folder, Tab, a start number), then the added fields and
+        // the icon buttons.
+        const QList<QWidget *> order = {settings.Url,           settings.Verzeichnis,  settings.Telestart,
+                                        settings.Teleend,       settings.Wwstart,      settings.Wwend,
+                                        settings.Urlmap,        settings.Kleiner,      settings.Groesser,
+                                        settings.Bitbtn1,       settings.timeout,      settings.Verbindungen,
+                                        settings.Lueckenserver, settings.Speedbutton1, settings.Suchetele,
+                                        settings.Speedbutton2,  settings.Sucheww,      settings.Speedbutton3};
         settings.Url->setFocus();
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
