@@ -163,16 +163,11 @@ Placement Fitonscreen(Placement placement, const QList<QRect> &available) {
     if (available.isEmpty())
         return placement;
     const QRect wanted(placement.left, placement.top, placement.width, placement.height);
-    QRect area = available.first();
-    qint64 most = 0;
-    for (const QRect &screen : available) {
-        const QRect common = screen.intersected(wanted);
-        const qint64 overlap = qint64(common.width()) * common.height();
-        if (overlap > most) {
-            most = overlap;
-            area = screen;
-        }
-    }
+    // A window on a screen, even partly, stays where the screen checks put it.
+    for (const QRect &screen : available)
+        if (screen.intersects(wanted))
+            return placement;
+    const QRect area = available.first();
     Placement fitted = placement;
     fitted.width = std::min(fitted.width, area.width());
     fitted.height = std::min(fitted.height, area.height());
@@ -196,7 +191,7 @@ void Saveformpos(QWidget *form, Inifile &ini) {
     ini.Writeinteger(section, QStringLiteral("Top"), outer.y());
 }
 
-void Loadformpos(QWidget *form, const QString &file) {
+void Loadformpos(QWidget *form, const QString &file, QSize whole) {
     const Inifile ini(file, Inifile::Mode::Readall);
     const QString section = form->objectName();
     // The designed size is the default, not the toolkit's first guess (which is also kept to
@@ -221,8 +216,16 @@ void Loadformpos(QWidget *form, const QString &file) {
         if (other != screen)
             available << other->availableGeometry();
     if (storedAny) {
-        const Placement placement = Fitonscreen(
+        Placement placement = Fitonscreen(
             Checkplacement(stored, screen ? screen->geometry().size() : QSize(1024, 768)), available);
+        if (whole.isValid() && !available.isEmpty()) {
+            const QSize outerwhole = whole + Outerextra(form);
+            const QRect &area = available.first();
+            if (outerwhole.width() <= area.width() && outerwhole.height() <= area.height()) {
+                placement.width = std::max(placement.width, outerwhole.width());
+                placement.height = std::max(placement.height, outerwhole.height());
+            }
+        }
         Applyplacement(form, placement);
         if (!form->isVisible())
             new Placementkeeper(form, placement);

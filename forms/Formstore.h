@@ -26,9 +26,9 @@ struct Placement {
 // then cut, left and top kept within 0 and the screen less 32.
 Placement Checkplacement(Placement stored, QSize screen);
 
-// Beyond the screen checks: the placement moved, and shrunk where it is larger, into the
-// available area (desktop panels left out) of the screen it overlaps most, or of the first
-// screen when it overlaps none, so no window opens partly off every screen.
+// Beyond the screen checks: a placement that lies on no screen's available area (desktop panels
+// left out) is moved, and shrunk where it is larger, into the first screen's, so no window
+// opens where nobody sees it; one on a screen, even partly, is kept as the checks left it.
 Placement Fitonscreen(Placement placement, const QList<QRect> &available);
 
 // Width, Height (outer size, frame included), Left, Top. The file is replaced once, whole.
@@ -37,8 +37,10 @@ void Saveformpos(QWidget *form, const QString &file);
 // The same into an INI held in memory, for the caller to write with everything else.
 void Saveformpos(QWidget *form, Inifile &ini);
 // Reads the placement back with the screen checks, and gives every file dialog the form owns
-// the settings folder as its initial folder.
-void Loadformpos(QWidget *form, const QString &file);
+// the settings folder as its initial folder. whole, when given, is the inner size that shows
+// all of the form's content without scrolling: a stored smaller size (saved at another scale,
+// on a smaller screen) is raised to it where the screen holds it.
+void Loadformpos(QWidget *form, const QString &file, QSize whole = QSize());
 
 // SektionVorhanden, the marker Check/WroteSuccesful, then every stored control's value. The
 // file is replaced once, whole: throws Error naming the file, which then keeps its old content.

@@ -50,7 +50,8 @@ Torbelindownloader::~Torbelindownloader() = default;
 void Torbelindownloader::FormCreate() {
     // The settings files of older installations were moved at the start, before any window.
     const Foldervalues &folders = Programfolders();
-    Loadformpos(this, folders.Settingsfile);
+    // A size saved at another scale is not kept where the screen now holds the whole window.
+    Loadformpos(this, folders.Settingsfile, sizeHint());
     m_picturefolder = folders.Settingsfolder;
     Normalermodus1Click();
 }

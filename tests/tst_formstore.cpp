@@ -92,24 +92,22 @@ private slots:
         QCOMPARE(placement.top, top);
     }
 
-    // A placement partly or wholly off every screen's available area (panels left out) is moved
-    // onto the screen it overlaps most, shrunk where it is larger.
+    // Only a placement on no screen's available area (panels left out) is moved, onto the first
+    // screen, shrunk where it is larger; one partly on a screen stays as the screen checks left it.
     void fitOnScreen_data() {
         QTest::addColumn<QRect>("stored");
         QTest::addColumn<QRect>("fitted");
         QTest::newRow("a placement on the screen is kept")
             << QRect(100, 100, 528, 632) << QRect(100, 100, 528, 632);
-        QTest::newRow("off the right edge moves left")
-            << QRect(1200, 100, 528, 632) << QRect(752, 100, 528, 632);
-        QTest::newRow("under the top panel moves down")
-            << QRect(100, 0, 528, 632) << QRect(100, 28, 528, 632);
-        QTest::newRow("below the bottom moves up") << QRect(0, 900, 528, 632) << QRect(0, 392, 528, 632);
-        QTest::newRow("mostly on the second screen goes there")
-            << QRect(1200, 100, 528, 632) << QRect(1280, 100, 528, 632);
+        QTest::newRow("partly off the right and bottom edges is kept")
+            << QRect(1248, 992, 536, 652) << QRect(1248, 992, 536, 652);
+        QTest::newRow("under the top panel is kept") << QRect(100, 0, 528, 632) << QRect(100, 0, 528, 632);
+        QTest::newRow("partly on the second screen is kept")
+            << QRect(1200, 100, 528, 632) << QRect(1200, 100, 528, 632);
         QTest::newRow("on no screen goes to the first")
             << QRect(5000, 5000, 528, 632) << QRect(752, 392, 528, 632);
-        QTest::newRow("larger than the screen at scale 2 is shrunk")
-            << QRect(0, 0, 1056, 1264) << QRect(0, 28, 1056, 996);
+        QTest::newRow("on no screen and larger than it is shrunk")
+            << QRect(-3000, 0, 1056, 1264) << QRect(0, 28, 1056, 996);
     }
     void fitOnScreen() {
         QFETCH(QRect, stored);
@@ -122,6 +120,30 @@ private slots:
         const Placement placement =
             Fitonscreen({stored.width(), stored.height(), stored.x(), stored.y()}, screens);
         QCOMPARE(QRect(placement.left, placement.top, placement.width, placement.height), fitted);
+    }
+
+    // On the window: a placement partly off the screen stays where the screen checks put it
+    // (left and top kept within the screen less 32); a stored size smaller than the whole content
+    // grows to it where the screen holds it.
+    void aRestoredPlacementKeepsTheScreenChecks_data() {
+        QTest::addColumn<QSize>("whole"); // the content's size; invalid: not given
+        QTest::addColumn<int>("width");
+        QTest::newRow("partly off the screen") << QSize() << 536;
+        QTest::newRow("smaller than its content") << QSize(600, 400) << 600;
+        QTest::newRow("content larger than the screen") << QSize(4000, 400) << 536;
+    }
+    void aRestoredPlacementKeepsTheScreenChecks() {
+        QFETCH(QSize, whole);
+        QFETCH(int, width);
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        QVERIFY(screen.width() - 32 < 1248 && screen.height() - 32 < 992);
+        Teinstellungsformular settings;
+        settings.setMinimumSize(0, 0);
+        m_folder->Write("orbelindownloader.ini",
+                        "[einstellungsformular]\nWidth=536\nHeight=652\nLeft=1248\nTop=992\n");
+        Loadformpos(&settings, m_file, whole);
+        QCOMPARE(settings.frameGeometry().topLeft(), QPoint(screen.width() - 32, screen.height() - 32));
+        QCOMPARE(settings.frameGeometry().width(), width);
     }
 
     void placementRoundTrip() {
