@@ -6,6 +6,7 @@
 #include "download/Outcome.h"
 #include "forms/Captionlabel.h"
 #include "forms/Clientarea.h"
+#include "mainwindow/Picturearea.h"
 #include "mainwindow/Statusstrip.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@
 
 void Torbelindownloader::Buildcontrols() {
     auto *client = new QWidget(this);
-    client->setMinimumSize(528, 586);
+    client->setMinimumWidth(528);
 
     cancelbut =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("Abbrechen"), client);
@@ -50,9 +51,8 @@ void Torbelindownloader::Buildcontrols() {
     Status2->setObjectName(QStringLiteral("Status2"));
     Status2->setAccessibleName(tr("Übertragung"));
 
-    Image1 = new QLabel(client);
+    Image1 = new Picturearea(client);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(512, 512);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop); // natural size from the corner, clipped
     Image1->setAccessibleName(tr("Bildvorschau"));
     Image1->setWordWrap(true);
@@ -73,8 +73,8 @@ void Torbelindownloader::Buildcontrols() {
     auto *pictures = new QHBoxLayout;
     pictures->setContentsMargins(0, 0, 0, 0);
     pictures->setSpacing(2);
-    pictures->addWidget(Image1, 0, Qt::AlignTop);
-    pictures->addWidget(Status, 0, Qt::AlignTop);
+    pictures->addWidget(Image1);
+    pictures->addWidget(Status); // as high as the picture area
     pictures->addStretch(1);
 
     auto *column = new QVBoxLayout(client);
@@ -84,9 +84,10 @@ void Torbelindownloader::Buildcontrols() {
     topRow->setFixedHeight(60);
     topRow->setLayout(top);
     column->addWidget(topRow);
-    column->addLayout(pictures);
-    column->addStretch(1);
-    setCentralWidget(new Clientarea(client, this));
+    column->addLayout(pictures, 1);
+    column->addStretch(0);
+    // The designed client area; on a small screen the picture area gives way first.
+    setCentralWidget(new Clientarea(client, QSize(528, 586), this));
 
     // Beside the design: a status bar under the client area with a run's progress and summary.
     Runprogress = new QProgressBar(this);

@@ -4,6 +4,7 @@
 #include "download/Runtally.h"
 #include "download/Statusview.h"
 #include "forms/Windowdialogs.h"
+#include "mainwindow/Picturearea.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -93,7 +94,7 @@ public:
     void Openpicture(const QString &path);
 
     // Controls, public for the tests that look at the window as a user would.
-    QLabel *Image1 = nullptr;
+    Picturearea *Image1 = nullptr;
     Statusstrip *Status = nullptr;
     Captionlabel *Status2 = nullptr;
     Captionlabel *Downloadurl = nullptr;

@@ -4,6 +4,7 @@
 
 #include "base/Contrast.h"
 #include "forms/Captionlabel.h"
+#include "mainwindow/Picturearea.h"
 #include "mainwindow/Statusstrip.h"
 
 #include <QAccessible>
@@ -44,7 +45,7 @@ void Torbelindownloader::Showpending() {
             Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             Image1->setAccessibleDescription(QString());
         }
-        Image1->setPixmap(QPixmap::fromImage(*pending.picture));
+        Image1->Showpicture(QPixmap::fromImage(*pending.picture));
     }
 }
 

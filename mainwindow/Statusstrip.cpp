@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 class Stripframe : public QWidget {
 public:
@@ -22,7 +24,11 @@ protected:
 
 Statusstrip::Statusstrip(QWidget *parent)
     : QWidget(parent), m_picture(Width, Height, QImage::Format_RGB32), m_rows(Height) {
-    setFixedSize(Width, Height);
+    // As high as the picture area: the designed 512 rows, drawn smaller where it gives way.
+    setFixedWidth(Width);
+    setMinimumHeight(Height / 4);
+    setMaximumHeight(Height);
+    resize(Width, Height);
     Fill(palette().color(QPalette::Button));
     if (parent) {
         m_frame = new Stripframe(parent);
@@ -61,7 +67,7 @@ void Statusstrip::Fill(const QColor &colour) {
 
 void Statusstrip::Showchanges() {
     if (!m_changed.isEmpty())
-        update(m_changed);
+        update(height() == Height ? m_changed : rect());
     m_changed = QRect();
 }
 
@@ -81,7 +87,9 @@ bool Statusstrip::event(QEvent *event) {
         const auto *help = static_cast<QHelpEvent *>(event);
         // Names come from servers: shown as plain text, never as rich text.
         const QString text = QStringLiteral("<p style='white-space:pre'>") +
-                             Tooltip(help->pos().y()).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+                             Tooltip(help->pos().y() * Height / std::max(1, height()))
+                                 .toHtmlEscaped()
+                                 .replace(u'\n', QStringLiteral("<br>")) +
                              QStringLiteral("</p>");
         QToolTip::showText(help->globalPos(), text, this);
         return true;
@@ -91,5 +99,8 @@ bool Statusstrip::event(QEvent *event) {
 
 void Statusstrip::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.drawImage(0, 0, m_picture);
+    if (height() == Height)
+        painter.drawImage(0, 0, m_picture);
+    else
+        painter.drawImage(rect(), m_picture); // every row, smaller
 }

@@ -17,6 +17,7 @@ public:
     static constexpr int Height = Stripheight;
 
     explicit Statusstrip(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {Width, Height}; }
 
     // Colours pixels 0 and 1 of row.
     void Drawmark(int row, const QColor &colour);

@@ -140,6 +140,32 @@ private slots:
         QVERIFY(window.sizeHint().width() >= 528 && window.sizeHint().height() >= 586);
     }
 
+    // At scale 2 a 1280 x 1024 screen is 640 x 512: the window fits it by giving the picture area
+    // less height, the strip as high as the picture, both on the screen, nothing to scroll; the
+    // picture is shown scaled to the area, and at its natural size again when there is room.
+    void onASmallScreenThePictureAreaGivesWayFirst() {
+        Torbelindownloader window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QImage picture(512, 512, QImage::Format_RGB32);
+        picture.fill(Qt::darkGray);
+        window.Showpicture(picture);
+        window.resize(560, 512 - 30); // a panel takes the rest
+        auto *area = qobject_cast<QScrollArea *>(window.centralWidget());
+        QTRY_VERIFY(window.Image1->height() < 512);
+        QVERIFY(window.Image1->height() >= Picturearea::Smallest);
+        QCOMPARE(window.Status->height(), window.Image1->height());
+        QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+        const QRect strip(window.Status->mapTo(&window, QPoint(0, 0)), window.Status->size());
+        QVERIFY(window.rect().contains(strip));
+        QVERIFY(window.statusBar()->isVisible());
+        QTRY_VERIFY(window.Image1->pixmap().height() <= window.Image1->height());
+        QCOMPARE(window.Image1->pixmap().width(), window.Image1->pixmap().height());
+        window.resize(window.sizeHint());
+        QTRY_COMPARE(window.Image1->size(), QSize(512, 512));
+        QTRY_COMPARE(window.Image1->pixmap().size(), QSize(512, 512));
+    }
+
     void menu_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
