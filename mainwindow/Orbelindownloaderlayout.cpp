@@ -9,6 +9,8 @@
 #include "mainwindow/Picturearea.h"
 #include "mainwindow/Statusstrip.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +21,18 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+// The run's summary in the status bar speaks as an alert: a screen reader announces it when it
+// shows at the end of a run, as it announces a message box.
+QAccessibleInterface *Summaryaccessible(const QString &, QObject *object) {
+    auto *label = qobject_cast<QLabel *>(object);
+    if (!label || label->objectName() != QLatin1String("Runtext") ||
+        !qobject_cast<QStatusBar *>(label->parentWidget()))
+        return nullptr;
+    return new QAccessibleWidget(label, QAccessible::AlertMessage);
+}
+} // namespace
 
 void Torbelindownloader::Buildcontrols() {
     auto *client = new QWidget(this);
@@ -104,12 +118,14 @@ void Torbelindownloader::Buildcontrols() {
     Runstate->setToolTip(Outcomelegend());
     Runstate->setAccessibleName(tr("Stand des Downloads"));
     Runstate->hide();
+    // The summary reaches a screen reader as an alert when it shows (its role, below).
+    QAccessible::installFactory(Summaryaccessible);
     Runtext = new QLabel(this);
     Runtext->setObjectName(QStringLiteral("Runtext"));
     Runtext->setToolTip(Outcomelegend());
     Runtext->setWordWrap(true);
     Runtext->setFixedHeight(Runstate->sizeHint().height());
-    // No accessible name: a screen reader reads the summary itself, the text of the label.
+    Runtext->hide(); // until there is a summary or a note: an empty alert says nothing
     statusBar()->addWidget(Runprogress);
     statusBar()->addWidget(Runstate, 1);
     statusBar()->addWidget(Runtext, 1);

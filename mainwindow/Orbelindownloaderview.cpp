@@ -108,34 +108,38 @@ void Torbelindownloader::Runend() {
     m_tallying = false;
     Runprogress->hide();
     Runstate->hide();
-    Runtext->show();
     // The summary: the failed count in red, as dark or light as the palette needs to read it;
     // a run that stored nothing because everything failed reads as failed. The texts are the
     // program's own numbers and words.
     const QString red = Readable(QColor(0xc0, 0, 0), Runtext->palette().color(QPalette::Window)).name();
     QStringList parts;
-    for (const Runtally::Part &part : Tally().Summary())
+    QStringList spoken;
+    for (const Runtally::Part &part : Tally().Summary()) {
         parts << (part.alarm
                       ? QStringLiteral("<span style='color:%1'>%2</span>").arg(red, part.text.toHtmlEscaped())
                       : part.text.toHtmlEscaped());
+        spoken << part.text;
+    }
     Runtext->setTextFormat(Qt::RichText);
     Runtext->setText(parts.join(QStringLiteral(" · ")));
-    // A screen reader hears the end of the run: an alert on the summary, which it reads.
-    QStringList spoken;
-    for (const Runtally::Part &part : Tally().Summary())
-        spoken << part.text;
-    Runtext->setAccessibleDescription(spoken.join(QStringLiteral(" · ")));
+    // A screen reader hears the end of the run: the summary is an alert (Runtext's role), shown
+    // with its words, and the alert event where the platform passes it on.
+    Runtext->setAccessibleName(spoken.join(QStringLiteral(" · ")));
+    Runtext->setAccessibleDescription(Runtext->accessibleName());
+    Runtext->show();
     QAccessibleEvent alert(Runtext, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
 
 void Torbelindownloader::Runnote(const QString &note) {
     Runtext->setText(Runtext->text() + QStringLiteral(" · ") + note.toHtmlEscaped());
+    Runtext->setAccessibleName(Runtext->accessibleName() + QStringLiteral(" · ") + note);
 }
 
 void Torbelindownloader::Startnote(const QString &note) {
     Runtext->setTextFormat(Qt::PlainText);
     Runtext->setText(note);
+    Runtext->setAccessibleName(note);
     Runtext->show();
 }
 

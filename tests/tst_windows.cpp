@@ -255,9 +255,14 @@ private slots:
         QSignalSpy finished(&window, &Torbelindownloader::Runfinished);
         window.findChild<QAction *>("Nacbilder")->trigger();
         QVERIFY(finished.wait(10000));
-        // The summary the end's alert carries (the offscreen platform passes no events on).
-        QVERIFY2(window.Runtext->accessibleDescription().startsWith(QStringLiteral("Fertig: 2 von 2")),
-                 qPrintable(window.Runtext->accessibleDescription()));
+        // The summary shows as an alert with its words (what AT-SPI tells a screen reader:
+        // "object:state-changed:showing", role alert, its name).
+        QAccessibleInterface *summary = QAccessible::queryAccessibleInterface(window.Runtext);
+        QVERIFY(summary);
+        QCOMPARE(summary->role(), QAccessible::AlertMessage);
+        QCOMPARE(summary->text(QAccessible::Name),
+                 QStringLiteral("Fertig: 2 von 2 · 1 gespeichert · 1 fehlen"));
+        QVERIFY(window.Runtext->isVisible() || !window.isVisible());
         QStringList words;
         for (const QList<QVariant> &line : appended)
             words << line.at(2).toString();
