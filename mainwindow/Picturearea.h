@@ -14,6 +14,8 @@ public:
     explicit Picturearea(QWidget *parent = nullptr);
     QSize sizeHint() const override { return {Side, Side}; }
     QSize minimumSizeHint() const override { return {Smallest, Smallest}; }
+    // Its wrapped hint text asks no height of the layout: the area's height gives way instead.
+    bool hasHeightForWidth() const override { return false; }
 
     // The picture, at its natural size where it fits.
     void Showpicture(const QPixmap &picture);

@@ -147,20 +147,25 @@ private slots:
         Torbelindownloader window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QImage picture(512, 512, QImage::Format_RGB32);
-        picture.fill(Qt::darkGray);
-        window.Showpicture(picture);
-        window.resize(560, 512 - 30); // a panel takes the rest
+        window.resize(528, 512 - 30); // as narrow as the window goes; a panel takes the rest
         auto *area = qobject_cast<QScrollArea *>(window.centralWidget());
+        // Before any picture (the area holds text, which must not ask the layout for height).
         QTRY_VERIFY(window.Image1->height() < 512);
         QVERIFY(window.Image1->height() >= Picturearea::Smallest);
         QCOMPARE(window.Status->height(), window.Image1->height());
         QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
         const QRect strip(window.Status->mapTo(&window, QPoint(0, 0)), window.Status->size());
         QVERIFY(window.rect().contains(strip));
         QVERIFY(window.statusBar()->isVisible());
-        QTRY_VERIFY(window.Image1->pixmap().height() <= window.Image1->height());
+        // A picture is shown scaled to the area, and at its natural size again when there is room.
+        QImage picture(512, 512, QImage::Format_RGB32);
+        picture.fill(Qt::darkGray);
+        window.Showpicture(picture);
+        QTRY_VERIFY(!window.Image1->pixmap().isNull());
+        QVERIFY(window.Image1->pixmap().height() <= window.Image1->height());
         QCOMPARE(window.Image1->pixmap().width(), window.Image1->pixmap().height());
+        QCOMPARE(area->verticalScrollBar()->maximum(), 0);
         window.resize(window.sizeHint());
         QTRY_COMPARE(window.Image1->size(), QSize(512, 512));
         QTRY_COMPARE(window.Image1->pixmap().size(), QSize(512, 512));
