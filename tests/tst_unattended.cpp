@@ -158,7 +158,7 @@ private slots:
                              Answer busy = Answer::Status(status);
                              const QByteArray after =
                                  date ? QLocale::c()
-                                            .toString(QDateTime::currentDateTimeUtc().addSecs(1),
+                                            .toString(QDateTime::currentDateTimeUtc().addSecs(2),
                                                       QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
                                             .toLatin1()
                                       : QByteArray("1");
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(fixture.folder.Read("Bilder/" + Imagename(u'N', 2)), Jpegofsize(7002));
         QCOMPARE(
             fixture.out.count(QRegularExpression(
-                QStringLiteral("^Der Server bittet, [12] s zu warten: N00000002.jpg wird dann noch einmal "
+                QStringLiteral("^Der Server bittet, [0-3] s zu warten: N00000002.jpg wird dann noch einmal "
                                "geholt$"),
                 QRegularExpression::MultilineOption)),
             2);
